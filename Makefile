@@ -1,0 +1,25 @@
+# The two commands of the README: `make run` and `make test`. Both install
+# the Debian packages they need when any is missing, then configure and build.
+BUILD := build
+JOBS := $(shell nproc 2>/dev/null || echo 2)
+
+BUILD_PACKAGES := cmake make g++ libgtest-dev libbenchmark-dev clang libclang-rt-dev
+TEST_PACKAGES :=
+
+.PHONY: run test build deps
+
+run: PACKAGES = $(BUILD_PACKAGES)
+run: deps build
+	printf 'Ala i kot w domu\n' | $(BUILD)/lumvik-convert
+
+test: PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES)
+test: deps build
+	cd $(BUILD) && ctest --output-on-failure -j 4
+
+# The build waits for the packages, also under make -j.
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+deps:
+	@./dist/install-packages.sh $(PACKAGES)

@@ -1,0 +1,40 @@
+// Ties every one-character word of a text to the next word with "&nbsp;".
+//
+// Text is UTF-8 in std::string. The rules look at whole characters: a
+// non-ASCII letter standing alone is a one-character word, U+00A0 is a word
+// character, and a byte that is not valid UTF-8 counts as one character.
+// Nothing is dropped or replaced except the spaces that the rules name.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumvik {
+
+// Lines as they came, without their line breaks; they may be blank.
+using Lines = std::vector<std::string_view>;
+
+// The text without the runs of blanks (U+0000 to U+0020) at its two ends.
+std::string_view Trim(std::string_view text);
+
+// One join step: joined, one space and the trimmed line, trimmed as a whole.
+// Appends to joined in place, so that a join of many lines stays linear.
+void JoinStep(std::string& joined, std::string_view line);
+
+// The trimmed lines that are not blank, with one space between each two.
+std::string JoinLines(const Lines& lines);
+
+// The text with "&nbsp;" in place of every space that directly follows a
+// one-character word (one character with the start of the text or a space
+// before it).
+std::string InsertHardSpaces(std::string_view text);
+
+// JoinLines, then InsertHardSpaces; empty when there is nothing to convert.
+std::string ConvertText(const Lines& lines);
+
+// The lines of a text, split at LF, CRLF and a lone CR. One empty line after
+// a final line break is left out, so an empty text has no lines.
+Lines SplitLines(std::string_view text);
+
+}  // namespace lumvik

@@ -1,0 +1,56 @@
+#include "conversion.h"
+
+namespace lumvik {
+
+namespace {
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+}  // namespace
+
+std::string_view Trim(std::string_view text) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && IsBlank(text[begin])) ++begin;
+  while (end > begin && IsBlank(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
+void JoinStep(std::string& joined, std::string_view line) {
+  const std::string_view piece = Trim(line);
+  if (piece.empty()) {
+    joined = std::string(Trim(joined));
+    return;
+  }
+  // Blanks at the end of joined stand inside the result; only its start is
+  // trimmed, which is a no-op for a text that an earlier step produced.
+  std::size_t begin = 0;
+  while (begin < joined.size() && IsBlank(joined[begin])) ++begin;
+  joined.erase(0, begin);
+  if (!joined.empty()) joined += ' ';
+  joined += piece;
+}
+
+std::string JoinLines(const Lines& lines) {
+  std::size_t size = 0;
+  for (const std::string_view line : lines) size += line.size() + 1;
+  std::string joined;
+  joined.reserve(size);
+  for (const std::string_view line : lines) JoinStep(joined, line);
+  return joined;
+}
+
+Lines SplitLines(std::string_view text) {
+  Lines lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n' && text[i] != '\r') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+}  // namespace lumvik

@@ -1,0 +1,58 @@
+#include "conversion_properties.h"
+
+#include "conversion.h"
+
+namespace lumvik::testing {
+
+namespace {
+
+constexpr std::string_view kEntity = "&nbsp;";
+
+// True when result is joined with some of its spaces written as the entity.
+bool OnlySpacesReplaced(std::string_view joined, std::string_view result) {
+  std::size_t at = 0;
+  for (const char c : joined) {
+    if (at < result.size() && result[at] == c) {
+      ++at;
+    } else if (c == ' ' && result.substr(at, kEntity.size()) == kEntity) {
+      at += kEntity.size();
+    } else {
+      return false;
+    }
+  }
+  return at == result.size();
+}
+
+std::string EntitiesAsSpaces(std::string_view text) {
+  std::string plain;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find(kEntity, from)) != text.npos;
+       from = at + kEntity.size()) {
+    plain.append(text, from, at - from);
+    plain += ' ';
+  }
+  plain.append(text, from);
+  return plain;
+}
+
+}  // namespace
+
+std::string BrokenProperty(std::string_view text) {
+  const Lines lines = SplitLines(text);
+  const std::string joined = JoinLines(lines);
+  const std::string result = ConvertText(lines);
+  if (joined.find_first_of("\r\n") != joined.npos)
+    return "the joined text holds a line break";
+  if (Trim(joined) != joined) return "the joined text has a blank at an end";
+  if (!OnlySpacesReplaced(joined, result))
+    return "something other than a space was replaced";
+  if (joined.find('&') == joined.npos && EntitiesAsSpaces(result) != joined)
+    return "the entities do not stand exactly for spaces";
+  if (ConvertText({result}) != result)
+    return "a second conversion changed the result";
+  if (ConvertText(SplitLines(std::string(result) + "\r\n")) != result)
+    return "the result read back as a line changed";
+  return {};
+}
+
+}  // namespace lumvik::testing
