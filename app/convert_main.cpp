@@ -14,7 +14,8 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: lumvik-convert [FILE]...\n"
     "Join the lines of the FILEs (or of standard input when there are none,\n"
-    "or for a FILE of -) into one line, write \"&nbsp;\" in place of the space\n"
+    "or for a FILE of -) into one line, write \"&nbsp;\" in place of the "
+    "space\n"
     "after every one-character word, and print the result.\n"
     "\n"
     "  --help     show this help and exit\n"

@@ -11,19 +11,27 @@
 
 namespace {
 
-// Polish-like prose in lines of about 70 bytes, with many one-letter words.
+// Polish-like prose in lines of about 70 bytes: about one word in ten has
+// one letter, as in ordinary Polish text.
 std::string Prose(std::size_t size) {
-  static constexpr std::string_view kWords[] = {
-      "w",     "z",      "i",      "a",       "o",     "u",    "że",
-      "kot",   "pies",   "domu",   "drugiej", "strony", "się", "może",
-      "jest",  "który",  "łąka",   "źródło",  "2",      "-",   "<b>tekst</b>",
-      "około", "gotowe", "zaznacz"};
+  static constexpr std::string_view kShort[] = {"w", "z", "i", "a", "o", "u"};
+  static constexpr std::string_view kLong[] = {
+      "że",       "się",      "nie",      "jest",         "kot",    "pies",
+      "domu",     "drugiej",  "strony",   "może",         "który",  "łąka",
+      "źródło",   "około",    "gotowe",   "zaznacz",      "tekst",  "edytorze",
+      "dowolnym", "fragment", "skopiuj",  "poczekaj",     "sekund", "wklej",
+      "miejsce",  "starego",  "Będąc",    "<b>ważne</b>", "2016",   "—",
+      "przecież", "jeszcze",  "wszystko", "rzeczywiście", "gdy",    "ponieważ"};
   std::mt19937 random(7);
-  std::uniform_int_distribution<std::size_t> pick(0, std::size(kWords) - 1);
+  std::uniform_int_distribution<int> percent(0, 99);
+  std::uniform_int_distribution<std::size_t> pickShort(0,
+                                                       std::size(kShort) - 1);
+  std::uniform_int_distribution<std::size_t> pickLong(0, std::size(kLong) - 1);
   std::string text;
   std::size_t lineStart = 0;
   while (text.size() < size) {
-    text += kWords[pick(random)];
+    text += percent(random) < 10 ? kShort[pickShort(random)]
+                                 : kLong[pickLong(random)];
     if (text.size() - lineStart > 70) {
       text += '\n';
       lineStart = text.size();
@@ -70,7 +78,13 @@ void PlainCopy(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(Convert)->RangeMultiplier(4)->Range(1 << 10, 16 << 20)->Complexity();
-BENCHMARK(SplitLines)->RangeMultiplier(4)->Range(1 << 10, 16 << 20)->Complexity();
-BENCHMARK(PlainCopy)->RangeMultiplier(4)->Range(1 << 10, 16 << 20)->Complexity();
+BENCHMARK(SplitLines)
+    ->RangeMultiplier(4)
+    ->Range(1 << 10, 16 << 20)
+    ->Complexity();
+BENCHMARK(PlainCopy)
+    ->RangeMultiplier(4)
+    ->Range(1 << 10, 16 << 20)
+    ->Complexity();
 
 BENCHMARK_MAIN();

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "conversion.h"
 
 namespace lumvik {
@@ -34,9 +36,18 @@ void JoinStep(std::string& joined, std::string_view line) {
 std::string JoinLines(const Lines& lines) {
   std::size_t size = 0;
   for (const std::string_view line : lines) size += line.size() + 1;
-  std::string joined;
-  joined.reserve(size);
-  for (const std::string_view line : lines) JoinStep(joined, line);
+  // The net effect of one join step per line, written straight into place.
+  std::string joined(size, '\0');
+  char* const start = joined.data();
+  char* out = start;
+  for (const std::string_view line : lines) {
+    const std::string_view piece = Trim(line);
+    if (piece.empty()) continue;
+    if (out != start) *out++ = ' ';
+    std::memcpy(out, piece.data(), piece.size());
+    out += piece.size();
+  }
+  joined.resize(static_cast<std::size_t>(out - start));
   return joined;
 }
 

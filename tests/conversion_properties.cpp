@@ -1,6 +1,7 @@
 #include "conversion_properties.h"
 
 #include "conversion.h"
+#include "detail/utf8.h"
 
 namespace lumvik::testing {
 
@@ -23,6 +24,23 @@ bool OnlySpacesReplaced(std::string_view joined, std::string_view result) {
   return at == result.size();
 }
 
+// The rule read straight, a byte at a time.
+std::string PlainInsertHardSpaces(std::string_view text) {
+  std::string result;
+  std::size_t wordStart = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != ' ') {
+      result += text[i];
+      continue;
+    }
+    const bool tied =
+        detail::IsOneCharacter(text.substr(wordStart, i - wordStart));
+    result += tied ? kEntity : " ";
+    wordStart = i + 1;
+  }
+  return result;
+}
+
 std::string EntitiesAsSpaces(std::string_view text) {
   std::string plain;
   std::size_t from = 0;
@@ -41,9 +59,14 @@ std::string BrokenProperty(std::string_view text) {
   const Lines lines = SplitLines(text);
   const std::string joined = JoinLines(lines);
   const std::string result = ConvertText(lines);
+  std::string stepped;
+  for (const std::string_view line : lines) JoinStep(stepped, line);
+  if (stepped != joined) return "the join steps do not add up to the join";
   if (joined.find_first_of("\r\n") != joined.npos)
     return "the joined text holds a line break";
   if (Trim(joined) != joined) return "the joined text has a blank at an end";
+  if (InsertHardSpaces(text) != PlainInsertHardSpaces(text))
+    return "the text's spaces were not tied as the rule says";
   if (!OnlySpacesReplaced(joined, result))
     return "something other than a space was replaced";
   if (joined.find('&') == joined.npos && EntitiesAsSpaces(result) != joined)

@@ -71,15 +71,21 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"earlier_results_stay",
             {"2&nbsp;+ 2&nbsp;=&nbsp;4"},
             "2&nbsp;+ 2&nbsp;=&nbsp;4"},
-        Row{"polish_letter_is_one_character", {"kot ó pies"}, "kot ó&nbsp;pies"},
+        Row{"polish_letter_is_one_character",
+            {"kot ó pies"},
+            "kot ó&nbsp;pies"},
         Row{"two_polish_letters_are_two_characters", {"óż kot"}, "óż kot"},
         Row{"four_byte_character_is_one_character",
             {"\U0001F600 ok"},
             "\U0001F600&nbsp;ok"},
         Row{"invalid_byte_is_one_character", {"\xFF kot"}, "\xFF&nbsp;kot"},
-        Row{"truncated_sequence_is_two_characters", {"\xE2\x82 x"}, "\xE2\x82 x"},
+        Row{"truncated_sequence_is_two_characters",
+            {"\xE2\x82 x"},
+            "\xE2\x82 x"},
         Row{"overlong_form_is_two_characters", {"\xC0\xAF x"}, "\xC0\xAF x"},
-        Row{"surrogate_is_three_characters", {"\xED\xA0\x80 x"}, "\xED\xA0\x80 x"},
+        Row{"surrogate_is_three_characters",
+            {"\xED\xA0\x80 x"},
+            "\xED\xA0\x80 x"},
         Row{"nul_inside_is_kept",
             {std::string("kot \0 pies", 10)},
             std::string("kot \0&nbsp;pies", 15)}),
@@ -96,8 +102,7 @@ class SplitLinesRule : public testing::TestWithParam<SplitRow> {};
 
 TEST_P(SplitLinesRule, GivesExpectedLines) {
   const lumvik::Lines got = lumvik::SplitLines(GetParam().text);
-  EXPECT_EQ(std::vector<std::string>(got.begin(), got.end()),
-            GetParam().lines);
+  EXPECT_EQ(std::vector<std::string>(got.begin(), got.end()), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,8 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         StepRow{"blank_line_leaves_no_trace", "kot", " \t ", "kot"},
         StepRow{"blank_line_trims_joined", "  kot ", "", "kot"},
         StepRow{"start_of_joined_trimmed", " kot", "pies", "kot pies"},
-        StepRow{"blanks_inside_the_whole_stay", "kot  ", "pies",
-                "kot   pies"}),
+        StepRow{"blanks_inside_the_whole_stay", "kot  ", "pies", "kot   pies"}),
     NameOf<StepRow>);
 
 }  // namespace
