@@ -3,14 +3,16 @@
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-BUILD_PACKAGES := cmake make g++ libgtest-dev libbenchmark-dev clang libclang-rt-dev
-TEST_PACKAGES :=
+BUILD_PACKAGES := cmake make g++ qt6-base-dev qt6-qpa-plugins fonts-dejavu-core \
+	libgtest-dev libbenchmark-dev clang libclang-rt-dev
+# The end-to-end tests run the program on a real X server against xclip.
+TEST_PACKAGES := xvfb xauth xclip xdotool x11-utils
 
 .PHONY: run test build deps
 
 run: PACKAGES = $(BUILD_PACKAGES)
 run: deps build
-	printf 'Ala i kot w domu\n' | $(BUILD)/lumvik-convert
+	$(BUILD)/lumvik
 
 test: PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES)
 test: deps build

@@ -1,0 +1,402 @@
+#include <QClipboard>
+#include <QGroupBox>
+#include <QImage>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <stdexcept>
+
+#include "auto_size_label.h"
+#include "interval_timer.h"
+#include "unit1.h"
+
+namespace {
+
+const QString kMarker = QStringLiteral("application/x-lumvik-test-marker");
+
+QClipboard* Clipboard() { return QGuiApplication::clipboard(); }
+
+// Clipboard content whose text cannot be read.
+class UnreadableMimeData : public QMimeData {
+ public:
+  QStringList formats() const override { return {"text/plain"}; }
+  bool hasFormat(const QString& format) const override {
+    return format == "text/plain";
+  }
+
+ protected:
+  QVariant retrieveData(const QString&, QMetaType) const override {
+    throw std::runtime_error("the clipboard cannot be read");
+  }
+};
+
+}  // namespace
+
+class TestForm1 : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void startUp_data();
+  void startUp();
+  void startUpWindowKind();
+  void switchWorks_data();
+  void switchWorks();
+  void otherKeysDoNothing();
+  void closeEndsEventLoop_data();
+  void closeEndsEventLoop();
+  void destroyStopsTimer();
+
+  void tickWhileOffLeavesClipboard();
+  void tickWhileOn_data();
+  void tickWhileOn();
+  void switchedOnAndOffBetweenTicksConvertsNothing();
+  void tickRestartsFullInterval();
+  void tickDropsErrors();
+  void copyElsewhereConvertsAtOnce();
+
+  void timerRules_data();
+  void timerRules();
+
+ private:
+  template <class T>
+  T* Control(const char* name) {
+    T* control = form_->findChild<T*>(QString::fromLatin1(name));
+    if (control == nullptr) qFatal("no control %s", name);
+    return control;
+  }
+  void Press(const QString& way, QToolButton* button);
+  void SetClipboardText(const QString& text);
+
+  QPointer<TForm1> form_;
+};
+
+void TestForm1::init() {
+  Clipboard()->clear();
+  form_ = new TForm1;
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form_));
+  form_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form_));
+}
+
+void TestForm1::cleanup() { delete form_; }
+
+void TestForm1::Press(const QString& way, QToolButton* button) {
+  if (way == "click") {
+    QTest::mouseClick(button, Qt::LeftButton);
+    return;
+  }
+  const QKeySequence keys(way);
+  QTest::keyClick(form_, Qt::Key(keys[0].key()), keys[0].keyboardModifiers());
+}
+
+void TestForm1::SetClipboardText(const QString& text) {
+  auto* data = new QMimeData;
+  data->setText(text);
+  data->setData(kMarker, "1");
+  Clipboard()->setMimeData(data);
+}
+
+void TestForm1::startUp_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QString>("property");
+  QTest::addColumn<QVariant>("expected");
+  const auto row = [](const char* name, const char* control,
+                      const char* property, const QVariant& expected) {
+    QTest::newRow(name) << control << property << expected;
+  };
+  row("caption is name and date", "Form1", "windowTitle",
+      QStringLiteral("Lumvik (20160602)"));
+  row("outer size fixed", "Form1", "frameSize", QSize(632, 305));
+  row("switch reads on", "SpeedButton1", "text", QStringLiteral("&Włącz"));
+  row("switch at its place", "SpeedButton1", "geometry",
+      QRect(368, 8, 101, 33));
+  row("switch takes no focus", "SpeedButton1", "focusPolicy", int(Qt::NoFocus));
+  row("close reads close", "SpeedButton2", "text", QStringLiteral("&Zamknij"));
+  row("close at its place", "SpeedButton2", "geometry", QRect(485, 8, 101, 33));
+  row("close takes no focus", "SpeedButton2", "focusPolicy", int(Qt::NoFocus));
+  row("label empty", "Label1", "text", QString());
+  row("label hidden", "Label1", "visible", false);
+  row("label outside window", "Label1", "pos", QPoint(-999, 8));
+  row("frame titled", "GroupBox1", "title",
+      QStringLiteral("Instrukcja obsługi"));
+  row("frame disabled", "GroupBox1", "enabled", false);
+  row("frame at its place", "GroupBox1", "geometry", QRect(25, 42, 561, 192));
+  row("instructions read-only", "Memo1", "readOnly", true);
+  row("instructions wrap", "Memo1", "lineWrapMode",
+      int(QPlainTextEdit::WidgetWidth));
+  row("instructions in six lines", "Memo1", "plainText",
+      QStringLiteral(
+          "1. Będąc w dowolnym edytorze HTML (np. Notepad++) zaznacz\n"
+          "    wybrany fragment tekstu.\n"
+          "2. Skopiuj zaznaczony tekst (CTRL+C lub CTRL+INS).\n"
+          "3. Poczekaj około 5 sekund.\n"
+          "4. Wklej tekst (CTRL+V lub SHIFT+INS) w miejsce "
+          "starego.\n"
+          "5. Gotowe."));
+  row("work area hidden", "ScrollBox1", "visible", false);
+  row("work area outside window", "ScrollBox1", "geometry",
+      QRect(-999, -999, 320, 200));
+  row("timer runs", "Timer1", "enabled", true);
+  row("timer ticks each second", "Timer1", "interval", 1000);
+}
+
+void TestForm1::startUp() {
+  QFETCH(QString, control);
+  QFETCH(QString, property);
+  QFETCH(QVariant, expected);
+  QObject* object = control == "Form1" ? static_cast<QObject*>(form_)
+                                       : form_->findChild<QObject*>(control);
+  QVERIFY(object != nullptr);
+  QVariant actual = object->property(property.toLatin1());
+  if (expected.typeId() == QMetaType::Int) actual = actual.toInt();
+  QCOMPARE(actual, expected);
+}
+
+void TestForm1::startUpWindowKind() {
+  const Qt::WindowFlags flags = form_->windowFlags();
+  QVERIFY(flags & Qt::WindowStaysOnTopHint);
+  QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+  QVERIFY(flags & Qt::WindowCloseButtonHint);
+  QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+  QCOMPARE(form_->minimumSize(), form_->maximumSize());
+  form_->resize(800, 600);
+  QTRY_COMPARE(form_->frameSize(), QSize(632, 305));
+  QCOMPARE(QGuiApplication::applicationName(), QStringLiteral("Lumvik"));
+  QCOMPARE(QApplication::focusWidget(), nullptr);
+}
+
+void TestForm1::switchWorks_data() {
+  QTest::addColumn<QString>("way");
+  QTest::newRow("mouse click") << "click";
+  QTest::newRow("Alt+W") << "Alt+W";
+  QTest::newRow("W alone") << "Shift+W";
+  QTest::newRow("w alone") << "W";
+}
+
+void TestForm1::switchWorks() {
+  QFETCH(QString, way);
+  auto* button = Control<QToolButton>("SpeedButton1");
+  auto* label = Control<AutoSizeLabel>("Label1");
+  Press(way, button);
+  QTRY_COMPARE(button->text(), QStringLiteral("&Wyłącz"));
+  QCOMPARE(label->text(), QStringLiteral("Pracuję..."));
+  // The label shows from the next tick on.
+  QVERIFY(!label->isVisible());
+  form_->Timer1Timer(nullptr);
+  QVERIFY(label->isVisible());
+  QCOMPARE(label->pos(), QPoint(25, 8));
+  QVERIFY(label->width() > 48);
+
+  Press(way, button);
+  QTRY_COMPARE(button->text(), QStringLiteral("&Włącz"));
+  QCOMPARE(label->text(), QString());
+  form_->Timer1Timer(nullptr);
+  QVERIFY(!label->isVisible());
+  QCOMPARE(label->x(), -999);
+}
+
+void TestForm1::otherKeysDoNothing() {
+  auto* button = Control<QToolButton>("SpeedButton1");
+  QSignalSpy clicks(button, &QToolButton::clicked);
+  for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return, Qt::Key_Enter,
+                            Qt::Key_Escape, Qt::Key_Space, Qt::Key_Q})
+    QTest::keyClick(form_, key);
+  QTest::keyClick(form_, Qt::Key_W, Qt::ControlModifier);
+  QTest::qWait(300);
+  QCOMPARE(clicks.count(), 0);
+  QVERIFY(form_->isVisible());
+  QCOMPARE(QApplication::focusWidget(), nullptr);
+}
+
+void TestForm1::closeEndsEventLoop_data() {
+  QTest::addColumn<QString>("way");
+  QTest::newRow("mouse click") << "click";
+  QTest::newRow("Alt+Z") << "Alt+Z";
+  QTest::newRow("Z alone") << "Shift+Z";
+  QTest::newRow("z alone") << "Z";
+  QTest::newRow("window manager closes") << "close";
+}
+
+void TestForm1::closeEndsEventLoop() {
+  QFETCH(QString, way);
+  form_->Timer1Timer(nullptr);
+  QTimer::singleShot(0, this, [&] {
+    if (way == "close")
+      form_->close();
+    else
+      Press(way, Control<QToolButton>("SpeedButton2"));
+  });
+  // Fails rather than hangs when nothing ends the loop.
+  QTimer::singleShot(5000, this, [] { QCoreApplication::exit(1); });
+  QCOMPARE(QCoreApplication::exec(), 0);
+}
+
+void TestForm1::destroyStopsTimer() {
+  auto* timer = Control<IntervalTimer>("Timer1");
+  QSignalSpy ticks(timer, &IntervalTimer::tick);
+  form_->FormDestroy(nullptr);
+  QVERIFY(!timer->isEnabled());
+  QCOMPARE(timer->remainingTime(), -1);
+  QTest::qWait(1200);
+  QCOMPARE(ticks.count(), 0);
+}
+
+void TestForm1::tickWhileOffLeavesClipboard() {
+  SetClipboardText(QStringLiteral("i w domu"));
+  form_->Timer1Timer(nullptr);
+  QCOMPARE(Clipboard()->text(), QStringLiteral("i w domu"));
+  QVERIFY(Clipboard()->mimeData()->hasFormat(kMarker));
+  QVERIFY(!Control<AutoSizeLabel>("Label1")->isVisible());
+}
+
+void TestForm1::tickWhileOn_data() {
+  QTest::addColumn<QString>("copied");
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("expected");
+  const QString longWord =
+      QStringLiteral("https://example.org/") + QString(300, u'x') + ".html";
+  const QString longLine = QStringLiteral("a b ").repeated(3000) + "kot";
+  QString longLineConverted = QStringLiteral("a&nbsp;b&nbsp;").repeated(3000);
+  longLineConverted += "kot";
+
+  QTest::newRow("lines joined and words tied")
+      << "To jest tekst o kocie\r\ni psie w domu.\r\n"
+      << "text"
+      << "To jest tekst o&nbsp;kocie i&nbsp;psie w&nbsp;domu.";
+  QTest::newRow("lone CR and LF break lines") << "kot i\rpies\nw domu"
+                                              << "text"
+                                              << "kot i&nbsp;pies w&nbsp;domu";
+  QTest::newRow("word wider than any box kept whole")
+      << "zobacz " + longWord + " i tak"
+      << "text"
+      << "zobacz " + longWord + " i&nbsp;tak";
+  QTest::newRow("line longer than 4096 characters kept whole")
+      << longLine << "text" << longLineConverted;
+  QTest::newRow("characters outside any code page kept")
+      << "ó ż 😀 ∑ 中 kot"
+      << "text"
+      << "ó&nbsp;ż&nbsp;😀&nbsp;∑&nbsp;中&nbsp;kot";
+  QTest::newRow("converted text not rewritten") << "i&nbsp;w&nbsp;domu"
+                                                << "text" << QString();
+  QTest::newRow("blank text left alone") << " \r\n\t\n "
+                                         << "text" << QString();
+  QTest::newRow("picture left alone") << QString() << "image" << QString();
+  QTest::newRow("empty clipboard left alone")
+      << QString() << "none" << QString();
+  QTest::newRow("secret left alone") << "hasło i sekret"
+                                     << "secret" << QString();
+}
+
+void TestForm1::tickWhileOn() {
+  QFETCH(QString, copied);
+  QFETCH(QString, kind);
+  QFETCH(QString, expected);
+  Control<QToolButton>("SpeedButton1")->click();
+
+  auto* data = new QMimeData;
+  data->setData(kMarker, "1");
+  if (kind == "text" || kind == "secret") data->setText(copied);
+  if (kind == "secret") data->setData("x-kde-passwordManagerHint", "secret");
+  if (kind == "image") data->setImageData(QImage(4, 4, QImage::Format_RGB32));
+  Clipboard()->setMimeData(data);
+  form_->Timer1Timer(nullptr);
+  form_->Timer1Timer(nullptr);
+
+  QVERIFY(Control<AutoSizeLabel>("Label1")->isVisible());
+  const QMimeData* now = Clipboard()->mimeData();
+  if (expected.isNull()) {
+    QVERIFY2(now->hasFormat(kMarker), "the clipboard was rewritten");
+    QCOMPARE(now->text(), copied);
+  } else {
+    QCOMPARE(now->text(), expected);
+    QVERIFY(!now->hasFormat(kMarker));
+  }
+}
+
+void TestForm1::switchedOnAndOffBetweenTicksConvertsNothing() {
+  SetClipboardText(QStringLiteral("i w domu"));
+  form_->Timer1Timer(nullptr);
+  Control<QToolButton>("SpeedButton1")->click();
+  Control<QToolButton>("SpeedButton1")->click();
+  form_->Timer1Timer(nullptr);
+  QCOMPARE(Clipboard()->text(), QStringLiteral("i w domu"));
+  QVERIFY(!Control<AutoSizeLabel>("Label1")->isVisible());
+}
+
+void TestForm1::tickRestartsFullInterval() {
+  auto* timer = Control<IntervalTimer>("Timer1");
+  QTest::qWait(400);
+  form_->Timer1Timer(nullptr);
+  QVERIFY(timer->isEnabled());
+  QCOMPARE(timer->interval(), 1000);
+  QVERIFY(timer->remainingTime() > 900);
+}
+
+void TestForm1::tickDropsErrors() {
+  Control<QToolButton>("SpeedButton1")->click();
+  Clipboard()->setMimeData(new UnreadableMimeData);
+  form_->Timer1Timer(nullptr);
+  QVERIFY(Control<IntervalTimer>("Timer1")->isEnabled());
+  QVERIFY(Control<AutoSizeLabel>("Label1")->isVisible());
+  // The next tick works as ever.
+  SetClipboardText(QStringLiteral("a b"));
+  form_->Timer1Timer(nullptr);
+  QCOMPARE(Clipboard()->text(), QStringLiteral("a&nbsp;b"));
+}
+
+void TestForm1::copyElsewhereConvertsAtOnce() {
+  SetClipboardText(QStringLiteral("i w domu"));
+  QCOMPARE(Clipboard()->text(), QStringLiteral("i w domu"));
+  Control<QToolButton>("SpeedButton1")->click();
+  SetClipboardText(QStringLiteral("kot i pies"));
+  QCOMPARE(Clipboard()->text(), QStringLiteral("kot i&nbsp;pies"));
+}
+
+void TestForm1::timerRules_data() {
+  QTest::addColumn<QString>("change");
+  QTest::addColumn<bool>("enabled");
+  QTest::addColumn<int>("fromMs");
+  QTest::addColumn<int>("toMs");
+  // After 400 ms of a 1000 ms countdown, the changes (an interval in ms, or
+  // on or off), then the time left.
+  QTest::newRow("same interval restarts nothing") << "1000" << true << 0 << 650;
+  QTest::newRow("same enabled flag restarts nothing")
+      << "on" << true << 0 << 650;
+  QTest::newRow("new interval restarts countdown")
+      << "2000" << true << 1900 << 2000;
+  QTest::newRow("off stops countdown") << "off" << false << -1 << -1;
+  QTest::newRow("off then on starts full interval")
+      << "off on" << true << 950 << 1000;
+}
+
+void TestForm1::timerRules() {
+  QFETCH(QString, change);
+  QFETCH(bool, enabled);
+  QFETCH(int, fromMs);
+  QFETCH(int, toMs);
+  IntervalTimer timer;
+  QTest::qWait(400);
+  for (const QString& step : change.split(' ')) {
+    if (step == "on")
+      timer.setEnabled(true);
+    else if (step == "off")
+      timer.setEnabled(false);
+    else
+      timer.setInterval(step.toInt());
+  }
+  QCOMPARE(timer.isEnabled(), enabled);
+  const int left = timer.remainingTime();
+  QVERIFY2(left >= fromMs && left <= toMs, qPrintable(QString::number(left)));
+}
+
+QTEST_MAIN(TestForm1)
+#include "window_test.moc"

@@ -1,0 +1,219 @@
+#include "unit1.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QShowEvent>
+#include <QStringList>
+#include <string>
+
+#include "conversion.h"
+
+namespace {
+
+const QString kOnText = QStringLiteral("Pracuję...");
+const QString kSwitchOnCaption = QStringLiteral("&Włącz");
+const QString kSwitchOffCaption = QStringLiteral("&Wyłącz");
+constexpr int kInterval = 1000;
+constexpr QSize kOuterSize(632, 305);
+constexpr int kHidden = -999;
+constexpr int kLabelLeft = 25;
+
+const char* const kInstructions[] = {
+    "1. Będąc w dowolnym edytorze HTML (np. Notepad++) zaznacz",
+    "    wybrany fragment tekstu.",
+    "2. Skopiuj zaznaczony tekst (CTRL+C lub CTRL+INS).",
+    "3. Poczekaj około 5 sekund.",
+    "4. Wklej tekst (CTRL+V lub SHIFT+INS) w miejsce starego.",
+    "5. Gotowe.",
+};
+
+// A disabled control is drawn as usual, not greyed out.
+void DrawDisabledAsEnabled(QWidget* widget) {
+  QPalette palette = widget->palette();
+  for (int role = 0; role < QPalette::NColorRoles; ++role) {
+    const auto r = static_cast<QPalette::ColorRole>(role);
+    palette.setColor(QPalette::Disabled, r, palette.color(QPalette::Active, r));
+  }
+  widget->setPalette(palette);
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      Timer1(new IntervalTimer(this)) {
+  setupUi(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  connect(Timer1, &IntervalTimer::tick, this, [this] { Timer1Timer(Timer1); });
+  connect(SpeedButton1, &QToolButton::clicked, this,
+          [this] { SpeedButton1Click(SpeedButton1); });
+  connect(SpeedButton2, &QToolButton::clicked, this,
+          [this] { SpeedButton2Click(SpeedButton2); });
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+          &TForm1::ClipboardChanged);
+  FormCreate(this);
+}
+
+TForm1::~TForm1() { FormDestroy(this); }
+
+void TForm1::FormCreate(QObject*) {
+  FormResize(this);
+  setWindowTitle(QStringLiteral("Lumvik (20160602)"));
+  // The application's own name, not a display name, which X11 would append
+  // to the caption.
+  QGuiApplication::setApplicationName(QStringLiteral("Lumvik"));
+  setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
+void TForm1::FormResize(QObject*) {
+  // The window manager's frame is known only once the window is shown; the
+  // outer size stays 632 x 305 whatever it is.
+  const QSize frame = frameGeometry().size() - geometry().size();
+  const QSize inner = kOuterSize - frame;
+  if (size() != inner || minimumSize() != inner || maximumSize() != inner)
+    setFixedSize(inner);
+  ScrollBox1->resize(320, 200);
+  ScrollBox1->move(kHidden, kHidden);
+  ScrollBox1->setVisible(false);
+}
+
+void TForm1::FormShow(QObject*) {
+  QFont windowFont = font();
+  windowFont.setPointSize(13);
+  setFont(windowFont);
+
+  Label1->setText(QString());
+  QPalette labelPalette = Label1->palette();
+  labelPalette.setColor(QPalette::Window, palette().color(QPalette::Window));
+  labelPalette.setColor(QPalette::WindowText, QColor(255, 0, 0));
+  Label1->setPalette(labelPalette);
+  Label1->setAutoFillBackground(true);
+  QFont labelFont = font();
+  labelFont.setBold(true);
+  labelFont.setItalic(true);
+  Label1->setFont(labelFont);
+  Label1->setVisible(false);
+  Label1->move(kHidden, Label1->y());
+
+  SpeedButton1->setText(kSwitchOnCaption);
+  SpeedButton2->setText(QStringLiteral("&Zamknij"));
+
+  GroupBox1->setTitle(QStringLiteral("Instrukcja obsługi"));
+  GroupBox1->setEnabled(false);
+  DrawDisabledAsEnabled(GroupBox1);
+
+  Memo1->setFont(QFont(QStringLiteral("Tahoma"), 13));
+  QPalette memoPalette = Memo1->palette();
+  memoPalette.setColor(QPalette::Text, Qt::black);
+  memoPalette.setColor(QPalette::Base, Qt::white);
+  Memo1->setPalette(memoPalette);
+  DrawDisabledAsEnabled(Memo1);
+  QStringList lines;
+  for (const char* line : kInstructions) lines << QString::fromUtf8(line);
+  Memo1->setPlainText(lines.join(u'\n'));
+  Memo1->setReadOnly(true);
+  Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+
+  Timer1->setInterval(kInterval);
+  Timer1->setEnabled(true);
+}
+
+void TForm1::FormDestroy(QObject*) { Timer1->setEnabled(false); }
+
+void TForm1::Timer1Timer(QObject*) {
+  Timer1->setInterval(kInterval);
+  Timer1->setEnabled(false);
+  Memo2->clear();
+  ConvertClipboard();
+  Timer1->setEnabled(true);
+}
+
+void TForm1::ConvertClipboard() {
+  try {
+    if (Label1->text() != kOnText) {
+      Label1->move(kHidden, Label1->y());
+      Label1->setVisible(false);
+      return;
+    }
+    Label1->move(kLabelLeft, Label1->y());
+    Label1->setVisible(true);
+
+    Memo2->clear();
+    Memo2->paste();
+    Edit1->setText({});
+    const int count = Memo2->lineCount();
+    for (int i = 0; i < count; ++i) Edit1->joinLine(Memo2->line(i));
+    const std::string joined(lumvik::Trim(Edit1->text()));
+    Edit1->setText({});
+    if (joined.empty()) return;
+
+    std::string result = lumvik::InsertHardSpaces(joined);
+    // Rewriting an unchanged text would only take the clipboard from its
+    // owner and drop its other formats.
+    if (result == Memo2->text()) return;
+    Edit1->setText({});
+    Edit1->setText(std::move(result));
+    Edit1->selectAll();
+    Edit1->copy();
+  } catch (...) {
+    // A failed conversion leaves the clipboard as it was; the next tick
+    // tries afresh.
+  }
+}
+
+void TForm1::ClipboardChanged() {
+  // Another program's copy is converted at once; our own copy, reported
+  // later by X11, is not, so nothing loops.
+  if (!QGuiApplication::clipboard()->ownsClipboard()) ConvertClipboard();
+}
+
+void TForm1::SpeedButton2Click(QObject*) { QCoreApplication::quit(); }
+
+void TForm1::SpeedButton1Click(QObject*) {
+  if (SpeedButton1->text() == kSwitchOnCaption) {
+    Label1->setText(kOnText);
+    SpeedButton1->setText(kSwitchOffCaption);
+  } else {
+    Label1->setText(QString());
+    SpeedButton1->setText(kSwitchOnCaption);
+  }
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FormResize(this);
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+  // The window manager's frame, and with it the outer size, arrives with
+  // the first move after the window is shown.
+  QWidget::moveEvent(event);
+  FormResize(this);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  // Restoring from the taskbar is no new showing.
+  if (!event->spontaneous()) FormShow(this);
+  QWidget::showEvent(event);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+  // A button's accelerator letter works typed alone as well as with Alt.
+  const Qt::KeyboardModifiers held =
+      event->modifiers() & ~Qt::ShiftModifier & ~Qt::KeypadModifier;
+  if (held == Qt::NoModifier) {
+    const QKeySequence withAlt(Qt::ALT | Qt::Key(event->key()));
+    for (QToolButton* button : {SpeedButton1, SpeedButton2}) {
+      if (QKeySequence::mnemonic(button->text()) == withAlt) {
+        button->animateClick();
+        return;
+      }
+    }
+  }
+  QWidget::keyPressEvent(event);
+}
