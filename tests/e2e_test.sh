@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Lumvik end to end: the real program on a real X server (Xvfb), with xclip
+# and a clipboard owner of our own as the programs that copy and paste.
+set -u
+lumvik=$1
+owner_program=$2
+scratch=$(mktemp -d)
+failures=0
+pids=()
+
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# Xvfb picks a free display and writes its number.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$scratch/display" \
+  2>"$scratch/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+[ -s "$scratch/display" ] || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
+export DISPLAY=":$(cat "$scratch/display")"
+unset WAYLAND_DISPLAY XDG_SESSION_TYPE QT_QPA_PLATFORM
+export QT_QPA_PLATFORM=xcb
+
+paste_text() { timeout 5 xclip -selection clipboard -o 2>/dev/null; }
+
+# copy TEXT [TYPE]: xclip owns the clipboard until another program takes it.
+copy() {
+  printf '%s' "$1" | xclip -quiet -selection clipboard -t "${2:-UTF8_STRING}" -i \
+    >/dev/null 2>&1 &
+  owner=$!
+  pids+=("$owner")
+  sleep 0.2
+}
+
+# expect_converted NAME TEXT: within about two seconds of the copy.
+expect_converted() {
+  local got
+  for _ in $(seq 40); do
+    got=$(paste_text)
+    [ "$got" = "$2" ] && return 0
+    sleep 0.05
+  done
+  fail "$1: the clipboard holds '$got', not '$2'"
+}
+
+# expect_left_alone NAME TEXT: two ticks later, the owner still owns it.
+expect_left_alone() {
+  sleep 2.5
+  kill -0 "$owner" 2>/dev/null || fail "$1: the clipboard was taken from its owner"
+  local got
+  got=$(paste_text)
+  [ "$got" = "$2" ] || fail "$1: the clipboard holds '$got', not '$2'"
+}
+
+"$lumvik" >"$scratch/lumvik.log" 2>&1 &
+lumvik_pid=$!
+window=$(timeout 10 xdotool search --sync --name '^Lumvik \(20160602\)$' | head -n 1)
+[ -n "$window" ] || { echo "the window did not appear"; cat "$scratch/lumvik.log"; exit 1; }
+title=$(xprop -id "$window" _NET_WM_NAME)
+[ "$title" = '_NET_WM_NAME(UTF8_STRING) = "Lumvik (20160602)"' ] || fail "title: $title"
+size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+[ "$size" = "632x305" ] || fail "size: $size"
+xdotool windowfocus --sync "$window"
+
+copy "kot i pies"
+expect_left_alone "while off" "kot i pies"
+
+xdotool key w
+copy $'To jest tekst o kocie\r\ni psie w domu.\r\n'
+expect_converted "multi-line passage" "To jest tekst o&nbsp;kocie i&nbsp;psie w&nbsp;domu."
+
+copy $'  kot  \n\n\t\ni   pies \n'
+expect_converted "blanks and blank lines" "kot i&nbsp;  pies"
+
+copy "zażółć gęślą jaźń: ó i ż"
+expect_converted "Polish letters" "zażółć gęślą jaźń: ó&nbsp;i&nbsp;ż"
+
+copy "i&nbsp;w&nbsp;domu"
+expect_left_alone "unchanged text" "i&nbsp;w&nbsp;domu"
+
+copy $' \n\t\n '
+expect_left_alone "blank text" $' \n\t\n '
+
+printf '\x89PNG\r\n\x1a\n' >"$scratch/picture.png"
+xclip -quiet -selection clipboard -t image/png -i "$scratch/picture.png" >/dev/null 2>&1 &
+owner=$!
+pids+=("$owner")
+sleep 2.5
+kill -0 "$owner" 2>/dev/null || fail "picture: the clipboard was taken from its owner"
+targets=$(timeout 5 xclip -selection clipboard -o -t TARGETS 2>/dev/null)
+grep -qx 'image/png' <<<"$targets" || fail "picture: the clipboard lost its picture"
+
+"$owner_program" "hasło i sekret" "x-kde-passwordManagerHint=secret" >"$scratch/owner.out" 2>&1 &
+owner=$!
+pids+=("$owner")
+for _ in $(seq 50); do grep -q ready "$scratch/owner.out" && break; sleep 0.1; done
+expect_left_alone "secret" "hasło i sekret"
+
+xdotool key w
+sleep 1.2
+copy "i w domu"
+expect_left_alone "switched off again" "i w domu"
+
+xdotool key z
+for _ in $(seq 50); do kill -0 "$lumvik_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$lumvik_pid" 2>/dev/null; then
+  fail "Z did not end the program"
+else
+  wait "$lumvik_pid"
+  status=$?
+  [ "$status" -eq 0 ] || fail "Z ended the program with status $status"
+fi
+
+[ "$failures" -eq 0 ] || { cat "$scratch/lumvik.log"; exit 1; }
+echo "lumvik end to end: all cases passed"
