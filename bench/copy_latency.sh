@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The time from a copy made with xclip to the converted text being on the
+# clipboard, with the real program on Xvfb: median and maximum over 20
+# copies. Usage: bench/copy_latency.sh [build/lumvik]
+set -eu
+lumvik=${1:-build/lumvik}
+scratch=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+xvfb=$!
+trap 'kill $lumvik_pid $xvfb 2>/dev/null; rm -rf "$scratch"' EXIT
+lumvik_pid=
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$scratch/display")" QT_QPA_PLATFORM=xcb
+"$lumvik" >/dev/null 2>&1 &
+lumvik_pid=$!
+window=$(timeout 10 xdotool search --sync --name '^Lumvik \(20160602\)$' | head -n 1)
+xdotool windowfocus --sync "$window" key w
+sleep 1.5
+
+times=()
+for n in $(seq 20); do
+  expected="Kopia nr $n: to jest tekst o&nbsp;kocie i&nbsp;psie."
+  start=$(date +%s%N)
+  printf 'Kopia nr %s: to jest tekst o kocie\ni psie.\n' "$n" | xclip -selection clipboard -i
+  until [ "$(xclip -selection clipboard -o 2>/dev/null)" = "$expected" ]; do
+    [ $(( $(date +%s%N) - start )) -lt 5000000000 ] || { echo "copy $n was not converted"; exit 1; }
+  done
+  times+=($(( ($(date +%s%N) - start) / 1000000 )))
+  sleep 0.3
+done
+sorted=($(printf '%s\n' "${times[@]}" | sort -n))
+echo "copy to converted, 20 copies: median $(( (sorted[9] + sorted[10]) / 2 )) ms, maximum ${sorted[19]} ms"
+echo "all (ms): ${times[*]}"
