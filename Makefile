@@ -4,9 +4,11 @@ BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
 BUILD_PACKAGES := cmake make g++ qt6-base-dev qt6-qpa-plugins fonts-dejavu-core \
-	libgtest-dev libbenchmark-dev clang libclang-rt-dev
-# The end-to-end tests run the program on a real X server against xclip.
-TEST_PACKAGES := xvfb xauth xclip xdotool x11-utils
+	librsvg2-bin libgtest-dev libbenchmark-dev clang libclang-rt-dev
+# The end-to-end tests run the program on a real X server against xclip;
+# the package tests build and check the Debian package.
+TEST_PACKAGES := xvfb xauth xclip xdotool x11-utils \
+	dpkg-dev file desktop-file-utils appstream
 
 .PHONY: run test build deps
 

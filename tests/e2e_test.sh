@@ -67,6 +67,9 @@ window=$(timeout 10 xdotool search --sync --name '^Lumvik \(20160602\)$' | head 
 [ -n "$window" ] || { echo "the window did not appear"; cat "$scratch/lumvik.log"; exit 1; }
 title=$(xprop -id "$window" _NET_WM_NAME)
 [ "$title" = '_NET_WM_NAME(UTF8_STRING) = "Lumvik (20160602)"' ] || fail "title: $title"
+class=$(xprop -id "$window" WM_CLASS)
+[ "$class" = 'WM_CLASS(STRING) = "lumvik", "Lumvik"' ] || fail "window class: $class"
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "no 32 x 32 window icon"
 size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
 [ "$size" = "632x305" ] || fail "size: $size"
 xdotool windowfocus --sync "$window"
