@@ -5,16 +5,13 @@
 set -eu
 lumvik=${1:-build/lumvik}
 scratch=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-xvfb=$!
-trap 'kill $lumvik_pid $xvfb 2>/dev/null; rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/../tests/xvfb_session.sh"
+xvfb_pid=
 lumvik_pid=
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$scratch/display")" QT_QPA_PLATFORM=xcb
-"$lumvik" >/dev/null 2>&1 &
-lumvik_pid=$!
-window=$(timeout 10 xdotool search --sync --name '^Lumvik \(20160602\)$' | head -n 1)
-xdotool windowfocus --sync "$window" key w
+trap 'kill $lumvik_pid $xvfb_pid 2>/dev/null; rm -rf "$scratch"' EXIT
+start_xvfb "$scratch"
+start_lumvik "$lumvik" /dev/null
+xdotool key w
 sleep 1.5
 
 times=()

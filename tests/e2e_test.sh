@@ -4,12 +4,13 @@
 set -u
 lumvik=$1
 owner_program=$2
+source "$(dirname "$0")/xvfb_session.sh"
 scratch=$(mktemp -d)
 failures=0
 pids=()
 
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${pids[@]}" ${lumvik_pid:-} ${xvfb_pid:-}; do kill "$pid" 2>/dev/null; done
   wait 2>/dev/null
   rm -rf "$scratch"
 }
@@ -20,15 +21,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Xvfb picks a free display and writes its number.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$scratch/display" \
-  2>"$scratch/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-[ -s "$scratch/display" ] || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
-export DISPLAY=":$(cat "$scratch/display")"
-unset WAYLAND_DISPLAY XDG_SESSION_TYPE QT_QPA_PLATFORM
-export QT_QPA_PLATFORM=xcb
+start_xvfb "$scratch" || exit 1
 
 paste_text() { timeout 5 xclip -selection clipboard -o 2>/dev/null; }
 
@@ -61,10 +54,7 @@ expect_left_alone() {
   [ "$got" = "$2" ] || fail "$1: the clipboard holds '$got', not '$2'"
 }
 
-"$lumvik" >"$scratch/lumvik.log" 2>&1 &
-lumvik_pid=$!
-window=$(timeout 10 xdotool search --sync --name '^Lumvik \(20160602\)$' | head -n 1)
-[ -n "$window" ] || { echo "the window did not appear"; cat "$scratch/lumvik.log"; exit 1; }
+start_lumvik "$lumvik" "$scratch/lumvik.log" || exit 1
 title=$(xprop -id "$window" _NET_WM_NAME)
 [ "$title" = '_NET_WM_NAME(UTF8_STRING) = "Lumvik (20160602)"' ] || fail "title: $title"
 class=$(xprop -id "$window" WM_CLASS)
@@ -72,7 +62,6 @@ class=$(xprop -id "$window" WM_CLASS)
 xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "no 32 x 32 window icon"
 size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
 [ "$size" = "632x305" ] || fail "size: $size"
-xdotool windowfocus --sync "$window"
 
 copy "kot i pies"
 expect_left_alone "while off" "kot i pies"

@@ -1,0 +1,24 @@
+# Sourced by the scripts that run Lumvik on a real X server of their own.
+
+# start_xvfb DIR: starts Xvfb on a free display, sets xvfb_pid and exports
+# DISPLAY for it.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$1/display" \
+    2>"$1/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$1/display" ] && break; sleep 0.1; done
+  [ -s "$1/display" ] || { echo "Xvfb did not start"; cat "$1/xvfb.log"; return 1; }
+  export DISPLAY=":$(cat "$1/display")"
+  unset WAYLAND_DISPLAY XDG_SESSION_TYPE
+  export QT_QPA_PLATFORM=xcb
+}
+
+# start_lumvik PROGRAM LOG: starts the program, waits for its window and
+# gives it the keyboard; sets lumvik_pid and window.
+start_lumvik() {
+  "$1" >"$2" 2>&1 &
+  lumvik_pid=$!
+  window=$(timeout 10 xdotool search --sync --name '^Lumvik \(20160602\)$' | head -n 1)
+  [ -n "$window" ] || { echo "the window did not appear"; cat "$2"; return 1; }
+  xdotool windowfocus --sync "$window"
+}
