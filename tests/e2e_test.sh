@@ -112,5 +112,27 @@ else
   [ "$status" -eq 0 ] || fail "Z ended the program with status $status"
 fi
 
+# Under a window manager: the outer size, frame included, stays 632 x 305,
+# the window stays on top and cannot be maximised.
+openbox >"$scratch/openbox.log" 2>&1 &
+pids+=($!)
+sleep 1
+start_lumvik "$lumvik" "$scratch/lumvik.log" || exit 1
+outer() {
+  local extents size
+  extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+  # shellcheck disable=SC2086
+  set -- $extents $size
+  echo "$(($1 + $2 + $5))x$(($3 + $4 + $6))"
+}
+for _ in $(seq 20); do [ "$(outer)" = "632x305" ] && break; sleep 0.1; done
+[ "$(outer)" = "632x305" ] || fail "outer size under a window manager: $(outer)"
+xdotool windowsize "$window" 800 600
+sleep 0.5
+[ "$(outer)" = "632x305" ] || fail "outer size after a resize: $(outer)"
+xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "not always on top"
+xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE && fail "can be maximised"
+
 [ "$failures" -eq 0 ] || { cat "$scratch/lumvik.log"; exit 1; }
 echo "lumvik end to end: all cases passed"
