@@ -72,10 +72,16 @@ inline std::uint64_t TiedSpaces(const ChunkBits& bits,
   const std::uint64_t s4 = back(s, previous.spaces, 4);
   const std::uint64_t s5 = back(s, previous.spaces, 5);
   const std::uint64_t h1 = back(bits.high, previous.high, 1);
+  const std::uint64_t h2 = back(bits.high, previous.high, 2);
+  const std::uint64_t h3 = back(bits.high, previous.high, 3);
+  const std::uint64_t h4 = back(bits.high, previous.high, 4);
   std::uint64_t ties = s & ~s1 & s2;
-  // A word of two to four bytes ending in a non-ASCII byte may be one
-  // character.
-  for (std::uint64_t maybe = s & h1 & ~s2 & (s3 | s4 | s5); maybe != 0;
+  // A word of two to four bytes, every one of them non-ASCII (so none a
+  // space), may be one character.
+  const std::uint64_t two = s3 & h2;
+  const std::uint64_t three = s4 & h3 & h2;
+  const std::uint64_t four = s5 & h4 & h3 & h2;
+  for (std::uint64_t maybe = s & h1 & (two | three | four); maybe != 0;
        maybe &= maybe - 1) {
     const int bit = std::countr_zero(maybe);
     const std::size_t space = base + static_cast<std::size_t>(bit);
