@@ -10,7 +10,8 @@ namespace {
 
 // Password managers mark what they copy so that nobody stores or rewrites it.
 bool IsSecret(const QMimeData& data) {
-  return data.data(QStringLiteral("x-kde-passwordManagerHint")) == "secret";
+  const QString hint = QStringLiteral("x-kde-passwordManagerHint");
+  return data.hasFormat(hint) && data.data(hint) == "secret";
 }
 
 }  // namespace
