@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,13 @@ lumvik::Lines View(const std::vector<std::string>& lines) {
   return {lines.begin(), lines.end()};
 }
 
-// Each row of a table is named after the rule it shows.
+// Each row of a table is named after the rule it shows, and printed so.
 template <class T>
 std::string NameOf(const testing::TestParamInfo<T>& info) {
   return info.param.name;
 }
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
 // ConvertText, one row per rule.
 class ConvertTextRule : public testing::TestWithParam<Row> {};
@@ -98,6 +101,8 @@ struct SplitRow {
   std::vector<std::string> lines;
 };
 
+void PrintTo(const SplitRow& row, std::ostream* out) { *out << row.name; }
+
 class SplitLinesRule : public testing::TestWithParam<SplitRow> {};
 
 TEST_P(SplitLinesRule, GivesExpectedLines) {
@@ -127,6 +132,8 @@ struct StepRow {
   std::string line;
   std::string expected;
 };
+
+void PrintTo(const StepRow& row, std::ostream* out) { *out << row.name; }
 
 class JoinStepRule : public testing::TestWithParam<StepRow> {};
 
