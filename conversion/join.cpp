@@ -20,15 +20,15 @@ std::string_view Trim(std::string_view text) {
 
 void JoinStep(std::string& joined, std::string_view line) {
   const std::string_view piece = Trim(line);
+  // Trimmed in place, so that a step costs the line, not the whole join.
+  std::size_t lead = 0;
+  while (lead < joined.size() && IsBlank(joined[lead])) ++lead;
+  joined.erase(0, lead);
   if (piece.empty()) {
-    joined = std::string(Trim(joined));
+    while (!joined.empty() && IsBlank(joined.back())) joined.pop_back();
     return;
   }
-  // Blanks at the end of joined stand inside the result; only its start is
-  // trimmed, which is a no-op for a text that an earlier step produced.
-  std::size_t begin = 0;
-  while (begin < joined.size() && IsBlank(joined[begin])) ++begin;
-  joined.erase(0, begin);
+  // Blanks at the end of joined stand inside the result.
   if (!joined.empty()) joined += ' ';
   joined += piece;
 }
