@@ -4,14 +4,8 @@
 # copies. Usage: bench/copy_latency.sh [build/lumvik]
 set -eu
 lumvik=${1:-build/lumvik}
-scratch=$(mktemp -d)
 source "$(dirname "$0")/../tests/xvfb_session.sh"
-xvfb_pid=
-lumvik_pid=
-trap 'kill $lumvik_pid $xvfb_pid 2>/dev/null; rm -rf "$scratch"' EXIT
-start_xvfb "$scratch"
-start_lumvik "$lumvik" /dev/null
-xdotool key w
+lumvik_switched_on "$lumvik"
 sleep 1.5
 
 times=()

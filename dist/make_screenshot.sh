@@ -5,14 +5,8 @@
 set -eu
 lumvik=${1:-build/lumvik}
 out=$(dirname "$0")/screenshot.png
-scratch=$(mktemp -d)
 source "$(dirname "$0")/../tests/xvfb_session.sh"
-xvfb_pid=
-lumvik_pid=
-trap 'kill $lumvik_pid $xvfb_pid 2>/dev/null; rm -rf "$scratch"' EXIT
-start_xvfb "$scratch"
-start_lumvik "$lumvik" /dev/null
-xdotool key w
+lumvik_switched_on "$lumvik"
 printf 'To jest tekst o kocie\ni psie w domu.\n' | xclip -selection clipboard -i
 for _ in $(seq 50); do
   [ "$(xclip -selection clipboard -o)" = "To jest tekst o&nbsp;kocie i&nbsp;psie w&nbsp;domu." ] && break

@@ -22,3 +22,12 @@ start_lumvik() {
   [ -n "$window" ] || { echo "the window did not appear"; cat "$2"; return 1; }
   xdotool windowfocus --sync "$window"
 }
+
+# lumvik_switched_on PROGRAM: Xvfb and the program on it, switched on; both
+# end when the calling script exits.
+lumvik_switched_on() {
+  session_dir=$(mktemp -d)
+  trap 'kill ${lumvik_pid:-} ${xvfb_pid:-} 2>/dev/null; rm -rf "$session_dir"' EXIT
+  start_xvfb "$session_dir" && start_lumvik "$1" "$session_dir/lumvik.log" &&
+    xdotool key w
+}
