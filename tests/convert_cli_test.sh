@@ -5,13 +5,7 @@ convert=$1
 data=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
+source "$(dirname "$0")/checks.sh"
 # expect NAME STATUS EXPECTED-STDOUT-FILE STDERR-PATTERN -- COMMAND...
 expect() {
   local name=$1 status=$2 out=$3 err=$4

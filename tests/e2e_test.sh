@@ -6,7 +6,7 @@ lumvik=$1
 owner_program=$2
 source "$(dirname "$0")/xvfb_session.sh"
 scratch=$(mktemp -d)
-failures=0
+source "$(dirname "$0")/checks.sh"
 pids=()
 
 cleanup() {
@@ -15,11 +15,6 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 start_xvfb "$scratch" || exit 1
 
