@@ -1,0 +1,7 @@
+#include "platform_clipboard.h"
+
+#include "qt_platform_clipboard.h"
+
+std::unique_ptr<PlatformClipboard> CreatePlatformClipboard() {
+  return std::make_unique<QtPlatformClipboard>();
+}

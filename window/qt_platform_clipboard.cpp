@@ -1,0 +1,44 @@
+#include "qt_platform_clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTimer>
+
+namespace {
+
+const QString kSecretHint = QStringLiteral("x-kde-passwordManagerHint");
+const QString kUtf8Text = QStringLiteral("text/plain;charset=utf-8");
+const QString kHtml = QStringLiteral("text/html");
+
+ClipboardSnapshot Snapshot(const QMimeData* data) {
+  ClipboardSnapshot snapshot;
+  if (data == nullptr) return snapshot;
+  if (data->hasFormat(kSecretHint) && data->data(kSecretHint) == "secret") {
+    snapshot.secret = true;
+    return snapshot;
+  }
+  // Raw bytes where the owner gave UTF-8, so that nothing is re-encoded.
+  if (data->hasFormat(kUtf8Text))
+    snapshot.text = data->data(kUtf8Text);
+  else if (data->hasText())
+    snapshot.text = data->text().toUtf8();
+  if (data->hasFormat(kHtml)) snapshot.html = data->data(kHtml);
+  return snapshot;
+}
+
+}  // namespace
+
+void QtPlatformClipboard::read() {
+  // Answered from the event loop, as an asynchronous reader would.
+  QTimer::singleShot(0, this, [this] {
+    ClipboardSnapshot snapshot;
+    try {
+      snapshot = Snapshot(QGuiApplication::clipboard()->mimeData());
+    } catch (...) {
+      snapshot = {};
+      snapshot.answered = false;
+    }
+    emit finished(snapshot);
+  });
+}
