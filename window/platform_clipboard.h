@@ -39,6 +39,8 @@ class PlatformClipboard : public QObject {
 
  signals:
   void finished(const ClipboardSnapshot& snapshot);
+  // The clipboard got a new owner or new content, ours included.
+  void changed();
 };
 
 // The best reader for the platform Qt runs on: an X11 reader with its own

@@ -29,6 +29,12 @@ ClipboardSnapshot Snapshot(const QMimeData* data) {
 
 }  // namespace
 
+QtPlatformClipboard::QtPlatformClipboard(QObject* parent)
+    : PlatformClipboard(parent) {
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+          &PlatformClipboard::changed);
+}
+
 void QtPlatformClipboard::read() {
   // Answered from the event loop, as an asynchronous reader would.
   QTimer::singleShot(0, this, [this] {

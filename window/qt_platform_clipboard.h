@@ -8,7 +8,7 @@ class QtPlatformClipboard : public PlatformClipboard {
   Q_OBJECT
 
  public:
-  using PlatformClipboard::PlatformClipboard;
+  explicit QtPlatformClipboard(QObject* parent = nullptr);
 
   void read() override;
 };
