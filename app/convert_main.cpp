@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "conversion.h"
+#include "lumvik_identity.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 set -u
 lumvik=$1
 owner_program=$2
+caption=${LUMVIK_CAPTION:?set to the window caption by the build}
 source "$(dirname "$0")/xvfb_session.sh"
 scratch=$(mktemp -d)
 source "$(dirname "$0")/checks.sh"
@@ -51,7 +52,7 @@ expect_left_alone() {
 
 start_lumvik "$lumvik" "$scratch/lumvik.log" || exit 1
 title=$(xprop -id "$window" _NET_WM_NAME)
-[ "$title" = '_NET_WM_NAME(UTF8_STRING) = "Lumvik (20160602)"' ] || fail "title: $title"
+[ "$title" = "_NET_WM_NAME(UTF8_STRING) = \"$caption\"" ] || fail "title: $title"
 class=$(xprop -id "$window" WM_CLASS)
 [ "$class" = 'WM_CLASS(STRING) = "lumvik", "Lumvik"' ] || fail "window class: $class"
 xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "no 32 x 32 window icon"

@@ -174,7 +174,6 @@ void TestForm1::startUpWindowKind() {
   QCOMPARE(form_->minimumSize(), form_->maximumSize());
   form_->resize(800, 600);
   QTRY_COMPARE(form_->frameSize(), QSize(632, 305));
-  QCOMPARE(QGuiApplication::applicationName(), QStringLiteral("Lumvik"));
   QCOMPARE(QApplication::focusWidget(), nullptr);
 }
 

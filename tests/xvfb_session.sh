@@ -13,12 +13,12 @@ start_xvfb() {
   export QT_QPA_PLATFORM=xcb
 }
 
-# start_lumvik PROGRAM LOG: starts the program, waits for its window and
-# gives it the keyboard; sets lumvik_pid and window.
+# start_lumvik PROGRAM LOG [ARGUMENT]...: starts the program, waits for its
+# window and gives it the keyboard; sets lumvik_pid and window.
 start_lumvik() {
-  "$1" >"$2" 2>&1 &
+  "$1" "${@:3}" >"$2" 2>&1 &
   lumvik_pid=$!
-  window=$(timeout 10 xdotool search --sync --name '^Lumvik \(20160602\)$' | head -n 1)
+  window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$lumvik_pid" | head -n 1)
   [ -n "$window" ] || { echo "the window did not appear"; cat "$2"; return 1; }
   xdotool windowfocus --sync "$window"
 }

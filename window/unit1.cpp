@@ -9,6 +9,7 @@
 #include <string>
 
 #include "conversion.h"
+#include "lumvik_identity.h"
 
 namespace {
 
@@ -63,10 +64,7 @@ TForm1::~TForm1() { FormDestroy(this); }
 
 void TForm1::FormCreate(QObject*) {
   FormResize(this);
-  setWindowTitle(QStringLiteral("Lumvik (20160602)"));
-  // The application's own name, not a display name, which X11 would append
-  // to the caption.
-  QGuiApplication::setApplicationName(QStringLiteral("Lumvik"));
+  setWindowTitle(QStringLiteral(LUMVIK_CAPTION));
   setWindowFlag(Qt::WindowStaysOnTopHint);
 }
 
