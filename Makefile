@@ -3,7 +3,7 @@
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-BUILD_PACKAGES := cmake make g++ qt6-base-dev qt6-qpa-plugins fonts-dejavu-core \
+BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libxcb1-dev fonts-dejavu-core \
 	librsvg2-bin libgtest-dev libbenchmark-dev clang libclang-rt-dev
 # The end-to-end tests run the program on a real X server against xclip;
 # the package tests build and check the Debian package.

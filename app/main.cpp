@@ -1,24 +1,109 @@
 // Lumvik: the window that converts the clipboard while switched on.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QIcon>
+#include <cstdio>
 
+#include "display_probe.h"
 #include "lumvik_identity.h"
 #include "platform_choice.h"
 #include "unit1.h"
 
+namespace {
+
+struct Options {
+  bool on = false;
+  QString display;
+};
+
+// Reads the command line before any display is opened, so that --help and
+// --version need none. Exits for those and for a mistake.
+Options ParseCommandLine(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "Watches the clipboard; while switched on, joins the lines of the text "
+      "copied\nand ties every one-character word to the next one with "
+      "&nbsp;."));
+  // Qt's own options are spelt with one dash.
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                QStringLiteral("Show this help and exit."));
+  const QCommandLineOption on(
+      QStringLiteral("on"),
+      QStringLiteral("Start switched on; a running Lumvik is switched on."));
+  const QCommandLineOption version(
+      {QStringLiteral("v"), QStringLiteral("version")},
+      QStringLiteral("Show the version and exit."));
+  parser.addOptions({help, version, on});
+  // Passed on to Qt as they stand.
+  QCommandLineOption platform(QStringLiteral("platform"), QString(),
+                              QStringLiteral("name"));
+  QCommandLineOption display(QStringLiteral("display"), QString(),
+                             QStringLiteral("display"));
+  for (QCommandLineOption* qt : {&platform, &display}) {
+    qt->setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(*qt);
+  }
+  if (!parser.parse(QCoreApplication::arguments())) {
+    std::fprintf(stderr, "lumvik: %s Try --help.\n",
+                 qPrintable(parser.errorText()));
+    std::exit(2);
+  }
+  if (!parser.positionalArguments().isEmpty()) {
+    std::fprintf(stderr, "lumvik: Unexpected argument '%s'. Try --help.\n",
+                 qPrintable(parser.positionalArguments().constFirst()));
+    std::exit(2);
+  }
+  if (parser.isSet(help)) parser.showHelp(0);
+  if (parser.isSet(version)) parser.showVersion();
+  return {parser.isSet(on), parser.value(display)};
+}
+
+void ComplainNoDisplay(const QString& display) {
+  if (display.isEmpty())
+    std::fputs(
+        "lumvik: no display server: DISPLAY is not set; set it to an X "
+        "server's display, or run Lumvik under XWayland\n",
+        stderr);
+  else
+    std::fprintf(stderr,
+                 "lumvik: cannot open the X display \"%s\"; set DISPLAY to a "
+                 "running X server's display, or run Lumvik under XWayland\n",
+                 qPrintable(display));
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  QCoreApplication::setApplicationName(QStringLiteral(LUMVIK_NAME));
+  QCoreApplication::setApplicationVersion(QStringLiteral(LUMVIK_VERSION));
+  Options options = ParseCommandLine(argc, argv);
+  if (options.display.isEmpty())
+    options.display = qEnvironmentVariable("DISPLAY");
+
   if (ShouldStartOnXcb(argc, argv)) qputenv("QT_QPA_PLATFORM", "xcb");
+  if (!DisplayServerReachable(argc, argv)) {
+    ComplainNoDisplay(options.display);
+    return 1;
+  }
   QApplication application(argc, argv);
-  // The application's own name, not a display name, which X11 would append
-  // to the caption.
-  QApplication::setApplicationName(QStringLiteral(LUMVIK_NAME));
-  QApplication::setApplicationVersion(QStringLiteral(LUMVIK_VERSION));
   QApplication::setDesktopFileName(QStringLiteral(LUMVIK_DESKTOP_ID));
+
   QIcon icon;
   for (const int size : {16, 32, 48, 64, 128, 256})
     icon.addFile(QStringLiteral(":/icons/%1x%1/apps/lumvik.png").arg(size));
   QApplication::setWindowIcon(icon);
   TForm1 Form1;
   Form1.show();
+  if (options.on) Form1.SwitchOn();
+  if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
+    std::fputs(
+        "lumvik: on native Wayland no background window can read the "
+        "clipboard, so nothing is converted; run Lumvik under XWayland (set "
+        "DISPLAY, or QT_QPA_PLATFORM=xcb)\n",
+        stderr);
+    Form1.WarnClipboardUnwatched();
+  }
   return application.exec();
 }

@@ -51,6 +51,9 @@ class TestForm1 : public QObject {
   void switchWorks_data();
   void switchWorks();
   void otherKeysDoNothing();
+  void switchOnFromEntry_data();
+  void switchOnFromEntry();
+  void clipboardWarningAtFoot();
   void closeEndsEventLoop_data();
   void closeEndsEventLoop();
   void destroyStopsTimer();
@@ -218,6 +221,33 @@ void TestForm1::otherKeysDoNothing() {
   QCOMPARE(clicks.count(), 0);
   QVERIFY(form_->isVisible());
   QCOMPARE(QApplication::focusWidget(), nullptr);
+}
+
+void TestForm1::switchOnFromEntry_data() {
+  QTest::addColumn<bool>("onBefore");
+  QTest::newRow("off is switched on") << false;
+  QTest::newRow("on stays on") << true;
+}
+
+void TestForm1::switchOnFromEntry() {
+  QFETCH(bool, onBefore);
+  auto* button = Control<QToolButton>("SpeedButton1");
+  if (onBefore) button->click();
+  form_->SwitchOn();
+  QCOMPARE(button->text(), QStringLiteral("&Wyłącz"));
+  QCOMPARE(Control<AutoSizeLabel>("Label1")->text(),
+           QStringLiteral("Pracuję..."));
+}
+
+void TestForm1::clipboardWarningAtFoot() {
+  form_->WarnClipboardUnwatched();
+  auto* warning = Control<QLabel>("Label2");
+  QVERIFY(warning->isVisible());
+  QVERIFY(!warning->text().isEmpty());
+  // Whole, inside the window and below the instructions.
+  QVERIFY(warning->heightForWidth(warning->width()) <= warning->height());
+  QVERIFY(form_->rect().contains(warning->geometry()));
+  QVERIFY(warning->y() >= Control<QGroupBox>("GroupBox1")->geometry().bottom());
 }
 
 void TestForm1::closeEndsEventLoop_data() {

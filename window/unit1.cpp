@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QShowEvent>
 #include <QStringList>
 #include <string>
@@ -180,6 +181,29 @@ void TForm1::SpeedButton1Click(QObject*) {
     Label1->setText(QString());
     SpeedButton1->setText(kSwitchOnCaption);
   }
+}
+
+void TForm1::SwitchOn() {
+  if (SpeedButton1->text() == kSwitchOnCaption) SpeedButton1Click(SpeedButton1);
+}
+
+void TForm1::WarnClipboardUnwatched() {
+  // Below the instructions, where nothing else is drawn, in a size that
+  // leaves room for the tallest title bars.
+  auto* Label2 = new QLabel(
+      QStringLiteral("Pod Waylandem Lumvik nie odczyta schowka: uruchom go "
+                     "przez XWayland."),
+      this);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  QFont small = font();
+  small.setPointSize(10);
+  Label2->setFont(small);
+  Label2->setGeometry(25, 238, 561, 24);
+  Label2->setWordWrap(true);
+  QPalette palette = Label2->palette();
+  palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
+  Label2->setPalette(palette);
+  Label2->show();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

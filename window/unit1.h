@@ -22,6 +22,12 @@ class TForm1 : public QWidget, private Ui::TForm1 {
   void SpeedButton2Click(QObject* Sender);
   void SpeedButton1Click(QObject* Sender);
 
+  // For the program's entry: the switch turned on from the command line, and
+  // the warning, at the window's foot, that this platform hides the
+  // clipboard from a window in the background.
+  void SwitchOn();
+  void WarnClipboardUnwatched();
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;

@@ -1,0 +1,84 @@
+#include "display_probe.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QList>
+#include <QStringList>
+#include <cstring>
+
+namespace {
+
+// The value of a Qt option such as -platform, in any of Qt's spellings.
+QByteArray OptionValue(int argc, char** argv, const QByteArray& name) {
+  for (int i = 1; i < argc; ++i) {
+    QByteArray arg(argv[i]);
+    if (arg.startsWith("--")) arg.remove(0, 1);
+    if (arg == "-" + name && i + 1 < argc) return argv[i + 1];
+    if (arg.startsWith("-" + name + "=")) return arg.mid(name.size() + 2);
+  }
+  return {};
+}
+
+bool XServerReachable(const QByteArray& display) {
+  xcb_connection_t* connection =
+      xcb_connect(display.isEmpty() ? nullptr : display.constData(), nullptr);
+  const bool reachable = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return reachable;
+}
+
+bool WaylandPluginInstalled() {
+  const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                       QStringLiteral("/platforms"));
+  return !platforms.entryList({QStringLiteral("libqwayland*")}, QDir::Files)
+              .isEmpty();
+}
+
+bool WaylandServerReachable() {
+  // The compositor's socket, found as libwayland-client finds it.
+  QByteArray path = qgetenv("WAYLAND_DISPLAY");
+  if (path.isEmpty()) path = "wayland-0";
+  if (!path.startsWith('/')) {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty()) return false;
+    path = runtime + '/' + path;
+  }
+  sockaddr_un address{};
+  if (path.size() >= qsizetype(sizeof address.sun_path)) return false;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.constData(), path.size());
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (socket < 0) return false;
+  const bool reachable =
+      ::connect(socket, reinterpret_cast<const sockaddr*>(&address),
+                sizeof address) == 0;
+  ::close(socket);
+  return reachable;
+}
+
+}  // namespace
+
+bool DisplayServerReachable(int argc, char** argv) {
+  QByteArray chosen = OptionValue(argc, argv, "platform");
+  if (chosen.isEmpty()) chosen = qgetenv("QT_QPA_PLATFORM");
+  if (chosen.isEmpty())
+    chosen = qgetenv("XDG_SESSION_TYPE") == "wayland" ? "wayland;xcb" : "xcb";
+  for (const QByteArray& entry : chosen.split(';')) {
+    // A platform may carry arguments: "xcb:option=value".
+    const QByteArray platform = entry.split(':').constFirst();
+    if (platform == "xcb") {
+      if (XServerReachable(OptionValue(argc, argv, "display"))) return true;
+    } else if (platform.startsWith("wayland")) {
+      if (WaylandPluginInstalled() && WaylandServerReachable()) return true;
+    } else if (!platform.isEmpty()) {
+      return true;
+    }
+  }
+  return false;
+}
