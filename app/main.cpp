@@ -2,11 +2,13 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QRegularExpression>
 #include <cstdio>
 
 #include "display_probe.h"
 #include "lumvik_identity.h"
 #include "platform_choice.h"
+#include "single_instance.h"
 #include "unit1.h"
 
 namespace {
@@ -73,6 +75,20 @@ void ComplainNoDisplay(const QString& display) {
                  qPrintable(display));
 }
 
+// One instance per display: the platform and the display it runs on.
+QString InstanceName(const QString& display) {
+  QString name = QGuiApplication::platformName() + u'-';
+  if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+    // ":0" and ":0.0" are the same server.
+    static const QRegularExpression screen(QStringLiteral("\\.\\d+$"));
+    name += QString(display).remove(screen);
+  } else {
+    name += qEnvironmentVariable("WAYLAND_DISPLAY");
+  }
+  static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._-]"));
+  return QStringLiteral("lumvik-") + name.replace(unsafe, QStringLiteral("_"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,11 +106,32 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setDesktopFileName(QStringLiteral(LUMVIK_DESKTOP_ID));
 
+  SingleInstance instance(InstanceName(options.display));
+  switch (instance.Begin(options.on ? "on" : "show")) {
+    case SingleInstance::Start::First:
+      break;
+    case SingleInstance::Start::HandedOver:
+      return 0;
+    case SingleInstance::Start::NoAnswer:
+      std::fputs(
+          "lumvik: another Lumvik holds this display but does not answer\n",
+          stderr);
+      return 1;
+  }
+
   QIcon icon;
   for (const int size : {16, 32, 48, 64, 128, 256})
     icon.addFile(QStringLiteral(":/icons/%1x%1/apps/lumvik.png").arg(size));
   QApplication::setWindowIcon(icon);
   TForm1 Form1;
+  QObject::connect(
+      &instance, &SingleInstance::requested, &Form1,
+      [&Form1](const QByteArray& request) {
+        Form1.setWindowState(Form1.windowState() & ~Qt::WindowMinimized);
+        Form1.raise();
+        Form1.activateWindow();
+        if (request == "on") Form1.SwitchOn();
+      });
   Form1.show();
   if (options.on) Form1.SwitchOn();
   if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {

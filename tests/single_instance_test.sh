@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# One Lumvik per display, end to end on Xvfb under openbox: a second start
+# hands its request to the running window and ends; a lock left by a killed
+# Lumvik does not block the next start. Usage: single_instance_test.sh LUMVIK
+set -u
+lumvik=$1
+source "$(dirname "$0")/xvfb_session.sh"
+scratch=$(mktemp -d)
+source "$(dirname "$0")/checks.sh"
+pids=()
+
+cleanup() {
+  for pid in "${pids[@]}" ${lumvik_pid:-} ${xvfb_pid:-}; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+start_xvfb "$scratch" || exit 1
+# A runtime directory of this test's own holds the lock and the socket.
+export XDG_RUNTIME_DIR=$scratch/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+openbox >"$scratch/openbox.log" 2>&1 &
+pids+=($!)
+sleep 1
+
+# second_start NAME [ARGUMENT]...: a later start ends at once with status 0.
+second_start() {
+  local name=$1 status
+  shift
+  timeout 10 "$lumvik" "$@" >"$scratch/second.log" 2>&1
+  status=$?
+  [ "$status" -eq 0 ] || fail "$name: the second start ended with $status: $(cat "$scratch/second.log")"
+}
+
+windows() { xdotool search --onlyvisible --classname '^lumvik$' 2>/dev/null | wc -l; }
+
+# converts NAME YES|NO: whether a copy is converted within two ticks.
+converts() {
+  printf 'kot i pies' | xclip -selection clipboard -i
+  local got
+  for _ in $(seq 25); do
+    got=$(timeout 5 xclip -selection clipboard -o 2>/dev/null)
+    [ "$got" = 'kot i&nbsp;pies' ] && break
+    sleep 0.1
+  done
+  if [ "$2" = yes ]; then
+    [ "$got" = 'kot i&nbsp;pies' ] || fail "$1: the copy was not converted: '$got'"
+  else
+    [ "$got" = 'kot i pies' ] || fail "$1: the copy was converted: '$got'"
+  fi
+}
+
+hidden() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
+
+start_lumvik "$lumvik" "$scratch/first.log" || exit 1
+first=$lumvik_pid
+
+second_start "plain second start"
+kill -0 "$first" 2>/dev/null || fail "plain second start: the first Lumvik ended"
+[ "$(windows)" -eq 1 ] || fail "plain second start: $(windows) windows"
+converts "plain second start" no
+
+second_start "second start with --on" --on
+[ "$(windows)" -eq 1 ] || fail "second start with --on: $(windows) windows"
+converts "second start with --on" yes
+
+xdotool windowminimize "$window"
+for _ in $(seq 20); do hidden && break; sleep 0.1; done
+hidden || fail "the window could not be minimised for the test"
+second_start "second start raises a minimised window"
+for _ in $(seq 20); do hidden || break; sleep 0.1; done
+hidden && fail "second start raises a minimised window: still minimised"
+
+kill -9 "$first"
+wait "$first" 2>/dev/null
+ls "$XDG_RUNTIME_DIR"/lumvik-*.lock >/dev/null 2>&1 || fail "no lock was left behind to test"
+start_lumvik "$lumvik" "$scratch/after-crash.log" ||
+  { fail "a stale lock blocked the next start"; exit 1; }
+second_start "second start after a crash" --on
+converts "second start after a crash" yes
+kill "$lumvik_pid"
+wait "$lumvik_pid" 2>/dev/null
+
+# Two starts at the same moment leave one Lumvik.
+"$lumvik" >"$scratch/race1.log" 2>&1 &
+pids+=($!)
+"$lumvik" >"$scratch/race2.log" 2>&1 &
+pids+=($!)
+sleep 3
+[ "$(windows)" -eq 1 ] || fail "two starts at once: $(windows) windows"
+[ "$(pgrep -c -P $$ -x lumvik)" -eq 1 ] || fail "two starts at once: $(pgrep -c -P $$ -x lumvik) programs run"
+
+[ "$failures" -eq 0 ] || { cat "$scratch"/*.log; exit 1; }
+echo "single instance: all cases passed"
