@@ -15,7 +15,8 @@ for file in usr/bin/lumvik usr/bin/lumvik-convert \
   usr/share/applications/org.lumvik.Lumvik.desktop \
   usr/share/metainfo/org.lumvik.Lumvik.metainfo.xml \
   usr/share/icons/hicolor/scalable/apps/lumvik.svg \
-  usr/share/man/man1/lumvik-convert.1.gz; do
+  usr/share/man/man1/lumvik.1.gz usr/share/man/man1/lumvik-convert.1.gz \
+  usr/share/doc/lumvik/copyright usr/share/doc/lumvik/changelog.gz; do
   [ -s "$scratch/root/$file" ] || fail "missing $file"
 done
 for size in 16 32 48 64 128 256; do
@@ -41,6 +42,14 @@ grep -q 'one-character word' <<<"$description" || fail "Description: $descriptio
 
 "$scratch/root/usr/bin/lumvik-convert" <<<'i w domu' | grep -qx 'i&nbsp;w&nbsp;domu' ||
   fail "the packaged lumvik-convert does not convert"
+
+# Debian's own checks: no error and no warning; and, of its notes, none on
+# hardening or on sections a stripped program does not need.
+lintian --fail-on error,warning --display-info --no-tag-display-limit "$deb" \
+  >"$scratch/lintian.log" 2>&1 ||
+  fail "lintian: $(grep -E '^[EW]: ' "$scratch/lintian.log" || cat "$scratch/lintian.log")"
+notes=$(grep -E '^I: .*(hardening-|binary-has-unneeded-section)' "$scratch/lintian.log")
+[ -z "$notes" ] || fail "lintian: $notes"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "package: all checks passed"
