@@ -5,7 +5,10 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -51,6 +54,7 @@ class TestForm1 : public QObject {
   void switchWorks_data();
   void switchWorks();
   void otherKeysDoNothing();
+  void instructionsFitTheirBox();
   void switchOnFromEntry_data();
   void switchOnFromEntry();
   void clipboardWarningAtFoot();
@@ -221,6 +225,17 @@ void TestForm1::otherKeysDoNothing() {
   QCOMPARE(clicks.count(), 0);
   QVERIFY(form_->isVisible());
   QCOMPARE(QApplication::focusWidget(), nullptr);
+}
+
+void TestForm1::instructionsFitTheirBox() {
+  // With whatever font stands in for Tahoma here: six rows, no scroll bar.
+  auto* memo = Control<QPlainTextEdit>("Memo1");
+  QCOMPARE(memo->blockCount(), 6);
+  for (QTextBlock block = memo->document()->begin(); block.isValid();
+       block = block.next())
+    QVERIFY2(block.layout()->lineCount() == 1, qPrintable(block.text()));
+  QCOMPARE(memo->verticalScrollBar()->maximum(), 0);
+  QCOMPARE(memo->horizontalScrollBar()->maximum(), 0);
 }
 
 void TestForm1::switchOnFromEntry_data() {

@@ -1,12 +1,14 @@
 #include "unit1.h"
 
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QShowEvent>
 #include <QStringList>
+#include <algorithm>
 #include <string>
 
 #include "conversion.h"
@@ -39,6 +41,24 @@ void DrawDisabledAsEnabled(QWidget* widget) {
     palette.setColor(QPalette::Disabled, r, palette.color(QPalette::Active, r));
   }
   widget->setPalette(palette);
+}
+
+// The font that stands in for a missing Tahoma is often wider (DejaVu Sans
+// on Debian). The instructions keep their six rows: the size steps down half
+// a point at a time until the widest line and all rows fit the box.
+QFont FontThatFits(QFont font, const QStringList& lines, QSizeF room) {
+  constexpr qreal kSmallest = 6;
+  while (font.pointSizeF() > kSmallest) {
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
+    for (const QString& line : lines)
+      widest = std::max(widest, metrics.horizontalAdvance(line));
+    if (widest <= room.width() &&
+        metrics.lineSpacing() * lines.size() <= room.height())
+      break;
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+  }
+  return font;
 }
 
 }  // namespace
@@ -106,14 +126,19 @@ void TForm1::FormShow(QObject*) {
   GroupBox1->setEnabled(false);
   DrawDisabledAsEnabled(GroupBox1);
 
-  Memo1->setFont(QFont(QStringLiteral("Tahoma"), 13));
+  QStringList lines;
+  for (const char* line : kInstructions) lines << QString::fromUtf8(line);
+  // The text lies within the frame and the document's margin on each side;
+  // one pixel more leaves room for the cursor the layout reserves.
+  const qreal margin = 2 * Memo1->document()->documentMargin() + 1;
+  Memo1->setFont(FontThatFits(
+      QFont(QStringLiteral("Tahoma"), 13), lines,
+      QSizeF(Memo1->contentsRect().size()) - QSizeF(margin, margin)));
   QPalette memoPalette = Memo1->palette();
   memoPalette.setColor(QPalette::Text, Qt::black);
   memoPalette.setColor(QPalette::Base, Qt::white);
   Memo1->setPalette(memoPalette);
   DrawDisabledAsEnabled(Memo1);
-  QStringList lines;
-  for (const char* line : kInstructions) lines << QString::fromUtf8(line);
   Memo1->setPlainText(lines.join(u'\n'));
   Memo1->setReadOnly(true);
   Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
