@@ -1,16 +1,22 @@
-# The two commands of the README: `make run` and `make test`. Both install
-# the Debian packages they need when any is missing, then configure and build.
+# The commands of the README: `make run`, `make test` and `make build`, and
+# `make install` and `make uninstall` for the Debian package. Each installs
+# the Debian packages it needs when any is missing.
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libxcb1-dev fonts-dejavu-core \
-	librsvg2-bin libgtest-dev libbenchmark-dev clang libclang-rt-dev
+BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins \
+	libxcb1-dev fonts-dejavu-core librsvg2-bin libgtest-dev libbenchmark-dev \
+	clang libclang-rt-dev
 # The end-to-end tests run the program on a real X server against xclip;
 # the package tests build and check the Debian package.
 TEST_PACKAGES := xvfb xauth xclip xdotool x11-utils openbox \
 	dpkg-dev file desktop-file-utils appstream lintian
+# cpack names the package's dependencies with dpkg-shlibdeps.
+PACKAGING_PACKAGES := dpkg-dev file
+PACKAGE_DIR := $(BUILD)/package
+SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: run test build deps
+.PHONY: run test build package install uninstall deps
 
 run: PACKAGES = $(BUILD_PACKAGES)
 run: deps build
@@ -21,9 +27,23 @@ test: deps build
 	cd $(BUILD) && ctest --output-on-failure -j 4
 
 # The build waits for the packages, also under make -j.
+build: PACKAGES = $(BUILD_PACKAGES)
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
+
+# A fresh folder holds just the one package that apt installs.
+package: PACKAGES = $(BUILD_PACKAGES) $(PACKAGING_PACKAGES)
+package: deps build
+	rm -rf $(PACKAGE_DIR)
+	cd $(BUILD) && cpack -G DEB -B package
+
+# apt, not dpkg, so that what the package depends on comes along.
+install: package
+	$(SUDO) apt-get install -y ./$(PACKAGE_DIR)/lumvik_*.deb
+
+uninstall:
+	$(SUDO) apt-get remove -y lumvik
 
 deps:
 	@./dist/install-packages.sh $(PACKAGES)
