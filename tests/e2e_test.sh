@@ -6,18 +6,7 @@ lumvik=$1
 owner_program=$2
 caption=${LUMVIK_CAPTION:?set to the window caption by the build}
 source "$(dirname "$0")/xvfb_session.sh"
-scratch=$(mktemp -d)
-source "$(dirname "$0")/checks.sh"
-pids=()
-
-cleanup() {
-  for pid in "${pids[@]}" ${lumvik_pid:-} ${xvfb_pid:-}; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-start_xvfb "$scratch" || exit 1
+xvfb_test_session || exit 1
 
 paste_text() { timeout 5 xclip -selection clipboard -o 2>/dev/null; }
 

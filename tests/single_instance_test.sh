@@ -5,18 +5,7 @@
 set -u
 lumvik=$1
 source "$(dirname "$0")/xvfb_session.sh"
-scratch=$(mktemp -d)
-source "$(dirname "$0")/checks.sh"
-pids=()
-
-cleanup() {
-  for pid in "${pids[@]}" ${lumvik_pid:-} ${xvfb_pid:-}; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-start_xvfb "$scratch" || exit 1
+xvfb_test_session || exit 1
 # A runtime directory of this test's own holds the lock and the socket.
 export XDG_RUNTIME_DIR=$scratch/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"

@@ -13,6 +13,23 @@ start_xvfb() {
   export QT_QPA_PLATFORM=xcb
 }
 
+# xvfb_test_session: for a test script, a scratch folder, the failure count
+# of checks.sh and Xvfb; the programs whose ids the script adds to pids,
+# Lumvik and Xvfb end with the script, and the folder goes.
+xvfb_test_session() {
+  scratch=$(mktemp -d)
+  source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+  pids=()
+  trap end_xvfb_test_session EXIT
+  start_xvfb "$scratch"
+}
+
+end_xvfb_test_session() {
+  for pid in "${pids[@]}" ${lumvik_pid:-} ${xvfb_pid:-}; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$scratch"
+}
+
 # start_lumvik PROGRAM LOG [ARGUMENT]...: starts the program, waits for its
 # window and gives it the keyboard; sets lumvik_pid and window.
 start_lumvik() {
