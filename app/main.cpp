@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QRegularExpression>
 #include <cstdio>
+#include <cstdlib>
 
 #include "display_probe.h"
 #include "lumvik_identity.h"
@@ -92,6 +93,8 @@ QString InstanceName(const QString& display) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The application's own name, not a display name, which X11 would append
+  // to the caption; --version prints it with the version.
   QCoreApplication::setApplicationName(QStringLiteral(LUMVIK_NAME));
   QCoreApplication::setApplicationVersion(QStringLiteral(LUMVIK_VERSION));
   Options options = ParseCommandLine(argc, argv);
