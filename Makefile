@@ -4,10 +4,12 @@ BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
 BUILD_PACKAGES := cmake make g++ qt6-base-dev qt6-qpa-plugins fonts-dejavu-core \
-	librsvg2-bin libgtest-dev libbenchmark-dev clang libclang-rt-dev
-# The end-to-end tests run the program on a real X server against xclip;
+	librsvg2-bin libgtest-dev libbenchmark-dev clang libclang-rt-dev \
+	libxcb1-dev libxcb-xfixes0-dev pkg-config
+# The end-to-end tests run the program on a real X server against xclip and
+# clipboard owners of their own (python3-xlib);
 # the package tests build and check the Debian package.
-TEST_PACKAGES := xvfb xauth xclip xdotool x11-utils openbox \
+TEST_PACKAGES := xvfb xauth xclip xdotool x11-utils openbox python3-xlib \
 	dpkg-dev file desktop-file-utils appstream
 
 .PHONY: run test build deps

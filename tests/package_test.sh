@@ -15,7 +15,8 @@ for file in usr/bin/lumvik usr/bin/lumvik-convert \
   usr/share/applications/org.lumvik.Lumvik.desktop \
   usr/share/metainfo/org.lumvik.Lumvik.metainfo.xml \
   usr/share/icons/hicolor/scalable/apps/lumvik.svg \
-  usr/share/man/man1/lumvik-convert.1.gz; do
+  usr/share/man/man1/lumvik-convert.1.gz \
+  usr/libexec/lumvik/lumvik-clipboard-keeper; do
   [ -s "$scratch/root/$file" ] || fail "missing $file"
 done
 for size in 16 32 48 64 128 256; do
