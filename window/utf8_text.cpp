@@ -1,14 +1,14 @@
 #include "utf8_text.h"
 
+#include <QString>
 #include <QUtf8StringView>
 
-std::string ToUtf8(const QString& text) {
-  const QByteArray bytes = text.toUtf8();
+std::string_view AsUtf8(const QByteArray& bytes) {
   return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
-QString FromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+QByteArray ToByteArray(std::string_view text) {
+  return {text.data(), static_cast<qsizetype>(text.size())};
 }
 
 QByteArray Latin1ToUtf8(const QByteArray& latin1) {
