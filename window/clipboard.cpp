@@ -59,6 +59,10 @@ void Clipboard::copy(const QByteArray& text) {
   data->setData(kUtf8Text, text);
   written_ = data;
   QGuiApplication::clipboard()->setMimeData(data);
+  // X refuses the clipboard to a request older than the owner's, which
+  // happens when the reader's connection heard of the owner before Qt's
+  // did: the next tick reads and writes again.
+  if (!HoldsOwnCopy()) lookedAt_.reset();
 }
 
 void Clipboard::Changed() {
