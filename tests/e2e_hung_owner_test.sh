@@ -60,7 +60,8 @@ ping_status=$?
 cat "$scratch/ping.out"
 [ "$ping_status" -eq 0 ] || fail "pings while the owner hangs: status $ping_status"
 
-for _ in $(seq 50); do kill -0 "$owner" 2>/dev/null || break; sleep 0.1; done
+# It holds the clipboard for 15 s from its start.
+for _ in $(seq 100); do kill -0 "$owner" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$owner" 2>/dev/null && fail "the hung owner did not end after 15 s"
 
 printf '%s' "kot i pies" | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &

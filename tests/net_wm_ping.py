@@ -31,7 +31,7 @@ def main():
         print(f"net_wm_ping: window {window_id:#x} takes no pings")
         return 2
     # The window answers on the root window, as to a window manager.
-    root.change_attributes(event_mask=X.SubstructureNotifyMask)
+    root.change_attributes(event_mask=X.StructureNotifyMask)
 
     sent = {}
     slowest = 0.0
