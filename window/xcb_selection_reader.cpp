@@ -180,8 +180,10 @@ bool XcbSelectionReader::TakeProperty(QByteArray* data, xcb_atom_t* type) {
     if (!reply || reply->type == XCB_NONE) return false;
     *type = reply->type;
     const int length = xcb_get_property_value_length(reply.get());
-    if (offset == 0)
-      data->reserve(data->size() + length + qsizetype{reply->bytes_after});
+    // A whole property is reserved at once; INCR pieces grow the array as
+    // appends do, never by a reservation each.
+    if (offset == 0 && data->isEmpty())
+      data->reserve(length + qsizetype{reply->bytes_after});
     data->append(static_cast<const char*>(xcb_get_property_value(reply.get())),
                  length);
     if (reply->bytes_after == 0) return true;
