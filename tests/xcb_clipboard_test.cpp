@@ -202,6 +202,8 @@ class XcbClipboardTest : public QObject {
     xclip.start("xclip", {"-quiet", "-selection", "clipboard", "-i"});
     QVERIFY(xclip.waitForStarted(5000));
     xclip.write(text);
+    while (xclip.bytesToWrite() > 0 && xclip.waitForBytesWritten(5000)) {
+    }
     xclip.closeWriteChannel();
     std::optional<ClipboardSnapshot> snapshot;
     for (int attempt = 0; attempt < 200; ++attempt) {
