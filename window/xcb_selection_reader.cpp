@@ -233,9 +233,9 @@ XcbSelectionReader::Transfer XcbSelectionReader::Fetch(xcb_atom_t target) {
       return transfer;
     }
     if (type == incr_) {
-      std::size_t size_hint = 0;
+      uint32_t size_hint = 0;
       if (transfer.data.size() >= 4)
-        size_hint = *reinterpret_cast<const uint32_t*>(transfer.data.data());
+        std::memcpy(&size_hint, transfer.data.constData(), sizeof size_hint);
       transfer.data.clear();
       if (!FetchIncrementally(&transfer.data, size_hint)) {
         transfer.data.clear();
@@ -253,9 +253,7 @@ ClipboardSnapshot XcbSelectionReader::Read() {
   snapshot.answered = false;
   const auto owner = Own(xcb_get_selection_owner_reply(
       connection_, xcb_get_selection_owner(connection_, clipboard_), nullptr));
-  if (!owner) {
-    return snapshot;
-  }
+  if (!owner) return snapshot;
   if (owner->owner == XCB_NONE) {
     snapshot.answered = true;
     return snapshot;
@@ -268,9 +266,7 @@ ClipboardSnapshot XcbSelectionReader::Read() {
   bool offers_html = true;
   bool offers_hint = false;
   const Transfer targets = Fetch(targets_);
-  if (targets.outcome == Outcome::kTimedOut) {
-    return snapshot;
-  }
+  if (targets.outcome == Outcome::kTimedOut) return snapshot;
   if (targets.outcome == Outcome::kAnswered) {
     const auto* begin =
         reinterpret_cast<const xcb_atom_t*>(targets.data.data());
@@ -291,9 +287,7 @@ ClipboardSnapshot XcbSelectionReader::Read() {
     } else if (hint.outcome == Outcome::kAnswered && hint.data == "secret") {
       snapshot.secret = true;
     }
-    if (!snapshot.answered || snapshot.secret) {
-      return snapshot;
-    }
+    if (!snapshot.answered || snapshot.secret) return snapshot;
   }
   for (const xcb_atom_t target : texts) {
     Transfer text = Fetch(target);
