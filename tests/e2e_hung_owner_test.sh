@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A clipboard owner that never answers must not freeze Lumvik: while it holds
-# the clipboard, the window answers every ping at once and W works; after it
-# goes, the next copy converts.
+# the clipboard, the window answers every ping at once and W and Z work;
+# after it goes, the next copy converts.
 #   e2e_hung_owner_test.sh LUMVIK
 # Needs xvfb, xdotool, xclip and python3-xlib.
 set -u
@@ -73,6 +73,23 @@ for _ in $(seq 60); do
   sleep 0.1
 done
 [ "$got" = "kot i&nbsp;pies" ] || fail "the copy after the hung owner: '$got'"
+
+# Z while an owner hangs ends the program as at any other time.
+: >"$scratch/owner2.out"
+"$here/x11_owner.py" --ignore all UTF8_STRING=6b6f74 >"$scratch/owner2.out" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do grep -q ready "$scratch/owner2.out" && break; sleep 0.1; done
+grep -q ready "$scratch/owner2.out" || { cat "$scratch/owner2.out"; echo "the second hung owner did not start"; exit 1; }
+sleep 1.5
+xdotool key z
+for _ in $(seq 20); do kill -0 "$lumvik_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$lumvik_pid" 2>/dev/null; then
+  fail "Z while the owner hangs: the program still runs after 2 s"
+else
+  wait "$lumvik_pid"
+  status=$?
+  [ "$status" -eq 0 ] || fail "Z while the owner hangs: exit status $status"
+fi
 
 [ "$failures" -eq 0 ] || { cat "$scratch/lumvik.log"; exit 1; }
 echo "hung owner: all checks passed"
