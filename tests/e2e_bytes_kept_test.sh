@@ -5,21 +5,7 @@
 # Needs xvfb, xdotool, xclip, od and python3-xlib.
 set -u
 lumvik=$1
-here=$(dirname "$0")
-source "$here/xvfb_session.sh"
-source "$here/checks.sh"
-scratch=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}" ${lumvik_pid:-} ${xvfb_pid:-}; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-hex() { od -An -tx1 | tr -d ' \n'; }
-
-start_xvfb "$scratch" || exit 1
+source "$(dirname "$0")/e2e_session.sh"
 start_lumvik "$lumvik" "$scratch/lumvik.log" || exit 1
 xdotool key w
 sleep 1.2
@@ -28,11 +14,7 @@ sleep 1.2
 # word, as the library has it.
 sent=$(printf 'kot i \xff\xfe pies w \xc3 domu' | hex)
 want=$(printf 'kot i&nbsp;\xff\xfe pies w&nbsp;\xc3&nbsp;domu' | hex)
-: >"$scratch/owner.out"
-"$here/x11_owner.py" UTF8_STRING="$sent" >"$scratch/owner.out" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do grep -q ready "$scratch/owner.out" && break; sleep 0.1; done
-grep -q ready "$scratch/owner.out" || { cat "$scratch/owner.out"; echo "the owner did not start"; exit 1; }
+start_owner UTF8_STRING="$sent"
 
 got=
 for _ in $(seq 40); do

@@ -6,19 +6,7 @@
 # Needs xvfb, xdotool, xclip and python3-xlib.
 set -u
 lumvik=$1
-here=$(dirname "$0")
-source "$here/xvfb_session.sh"
-source "$here/checks.sh"
-scratch=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}" ${lumvik_pid:-} ${xvfb_pid:-}; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-start_xvfb "$scratch" || exit 1
+source "$(dirname "$0")/e2e_session.sh"
 start_lumvik "$lumvik" "$scratch/lumvik.log" || exit 1
 
 # status_shown yes|no WHEN: the red status line shows (switched on) or not,
@@ -37,14 +25,7 @@ status_shown() {
 xdotool key w
 status_shown yes "switched on"
 
-# The file exists before the owner's shell opens it, for the wait below.
-: >"$scratch/owner.out"
-"$here/x11_owner.py" --ignore all --for 15 UTF8_STRING="$(printf 'kot i pies' | od -An -tx1 | tr -d ' \n')" \
-  >"$scratch/owner.out" 2>&1 &
-owner=$!
-pids+=("$owner")
-for _ in $(seq 50); do grep -q ready "$scratch/owner.out" && break; sleep 0.1; done
-grep -q ready "$scratch/owner.out" || { cat "$scratch/owner.out"; echo "the hung owner did not start"; exit 1; }
+start_owner --ignore all --for 15 UTF8_STRING="$(printf 'kot i pies' | hex)"
 
 "$here/net_wm_ping.py" "$window" 14 100 200 >"$scratch/ping.out" 2>&1 &
 pinger=$!
@@ -64,32 +45,13 @@ cat "$scratch/ping.out"
 for _ in $(seq 100); do kill -0 "$owner" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$owner" 2>/dev/null && fail "the hung owner did not end after 15 s"
 
-printf '%s' "kot i pies" | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
-pids+=($!)
-got=
-for _ in $(seq 60); do
-  got=$(timeout 5 xclip -selection clipboard -o 2>/dev/null)
-  [ "$got" = "kot i&nbsp;pies" ] && break
-  sleep 0.1
-done
-[ "$got" = "kot i&nbsp;pies" ] || fail "the copy after the hung owner: '$got'"
+copy "kot i pies"
+expect_paste "the copy after the hung owner" "kot i&nbsp;pies"
 
 # Z while an owner hangs ends the program as at any other time.
-: >"$scratch/owner2.out"
-"$here/x11_owner.py" --ignore all UTF8_STRING=6b6f74 >"$scratch/owner2.out" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do grep -q ready "$scratch/owner2.out" && break; sleep 0.1; done
-grep -q ready "$scratch/owner2.out" || { cat "$scratch/owner2.out"; echo "the second hung owner did not start"; exit 1; }
+start_owner --ignore all UTF8_STRING="$(printf kot | hex)"
 sleep 1.5
-xdotool key z
-for _ in $(seq 20); do kill -0 "$lumvik_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$lumvik_pid" 2>/dev/null; then
-  fail "Z while the owner hangs: the program still runs after 2 s"
-else
-  wait "$lumvik_pid"
-  status=$?
-  [ "$status" -eq 0 ] || fail "Z while the owner hangs: exit status $status"
-fi
+end_with_z "Z while the owner hangs"
 
 [ "$failures" -eq 0 ] || { cat "$scratch/lumvik.log"; exit 1; }
 echo "hung owner: all checks passed"

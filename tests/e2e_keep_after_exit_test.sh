@@ -6,17 +6,7 @@
 set -u
 lumvik=$1
 keeper=$(readlink -f "$2")
-here=$(dirname "$0")
-source "$here/xvfb_session.sh"
-source "$here/checks.sh"
-scratch=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}" ${lumvik_pid:-} $(keepers) ${xvfb_pid:-}; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/e2e_session.sh"
 
 # The keepers serving this test's X server.
 keepers() {
@@ -28,39 +18,19 @@ keepers() {
   done
 }
 
-paste_text() { timeout 5 xclip -selection clipboard -o 2>/dev/null; }
-
-# copy TEXT: xclip owns the clipboard until another program takes it.
-copy() {
-  printf '%s' "$1" | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
-  pids+=($!)
-}
-
-start_xvfb "$scratch" || exit 1
 start_lumvik "$lumvik" "$scratch/lumvik.log" || exit 1
 xdotool key w
 sleep 1.2
 copy "To jest tekst o kocie"
-got=
-for _ in $(seq 40); do
-  got=$(paste_text)
-  [ "$got" = "To jest tekst o&nbsp;kocie" ] && break
-  sleep 0.05
-done
-[ "$got" = "To jest tekst o&nbsp;kocie" ] || { fail "not converted before the close: '$got'"; exit 1; }
-
-xdotool key z
-for _ in $(seq 50); do kill -0 "$lumvik_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$lumvik_pid" 2>/dev/null && { fail "Z did not end the program"; exit 1; }
-wait "$lumvik_pid"
-status=$?
-lumvik_pid=
-[ "$status" -eq 0 ] || fail "Z ended the program with status $status"
+expect_paste "before the close" "To jest tekst o&nbsp;kocie" || exit 1
+end_with_z "the close" || exit 1
 
 got=$(paste_text)
 [ "$got" = "To jest tekst o&nbsp;kocie" ] || fail "after the close the clipboard holds '$got'"
 kept=$(keepers)
 [ -n "$kept" ] || fail "no keeper serves the clipboard after the close"
+# shellcheck disable=SC2206
+pids+=($kept)
 
 copy "nowy tekst"
 for _ in $(seq 50); do [ -z "$(keepers)" ] && break; sleep 0.1; done
