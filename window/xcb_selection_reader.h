@@ -19,7 +19,9 @@ namespace detail {
 
 class XcbSelectionReader {
  public:
-  // An owner that sends nothing for this long is given up on.
+  // An owner that sends nothing for this long is given up on: a live owner
+  // answers within milliseconds, and a second costs a stalled one no more
+  // than the tick it stalled.
   static constexpr std::chrono::milliseconds kAnswerLimit{1000};
 
   // Connects to the display in $DISPLAY; nullptr when that fails or the
