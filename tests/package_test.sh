@@ -16,7 +16,8 @@ for file in usr/bin/lumvik usr/bin/lumvik-convert \
   usr/share/metainfo/org.lumvik.Lumvik.metainfo.xml \
   usr/share/icons/hicolor/scalable/apps/lumvik.svg \
   usr/share/man/man1/lumvik.1.gz usr/share/man/man1/lumvik-convert.1.gz \
-  usr/share/doc/lumvik/copyright usr/share/doc/lumvik/changelog.gz; do
+  usr/share/doc/lumvik/copyright usr/share/doc/lumvik/changelog.gz \
+  usr/libexec/lumvik/lumvik-clipboard-keeper; do
   [ -s "$scratch/root/$file" ] || fail "missing $file"
 done
 for size in 16 32 48 64 128 256; do

@@ -12,18 +12,21 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "auto_size_label.h"
 #include "interval_timer.h"
 #include "platform_choice.h"
+#include "platform_clipboard.h"
 #include "unit1.h"
 
 namespace {
 
 const QString kMarker = QStringLiteral("application/x-lumvik-test-marker");
 
-QClipboard* Clipboard() { return QGuiApplication::clipboard(); }
+QClipboard* QtClipboard() { return QGuiApplication::clipboard(); }
 
 // Clipboard content whose text cannot be read.
 class UnreadableMimeData : public QMimeData {
@@ -38,6 +41,41 @@ class UnreadableMimeData : public QMimeData {
     throw std::runtime_error("the clipboard cannot be read");
   }
 };
+
+// The platform's reader, played by the test: it counts the reads and answers
+// when the test says so. Like the platform, it reports every change of Qt's
+// clipboard, ours included.
+class FakePlatformClipboard : public PlatformClipboard {
+ public:
+  explicit FakePlatformClipboard(std::optional<QByteArray>* kept)
+      : kept_(kept) {
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            &PlatformClipboard::changed);
+  }
+
+  void read() override { ++reads; }
+  void keepAfterExit(const ClipboardSnapshot& written) override {
+    *kept_ = written.text;
+  }
+  void answer(const ClipboardSnapshot& snapshot) { emit finished(snapshot); }
+  void answerText(const QByteArray& text) {
+    ClipboardSnapshot snapshot;
+    snapshot.text = text;
+    answer(snapshot);
+  }
+
+  int reads = 0;
+
+ private:
+  std::optional<QByteArray>* kept_;
+};
+
+// Lets the zero-delay timers and queued answers run.
+void Settle() { QTest::qWait(20); }
+
+QByteArray PlainText() {
+  return QtClipboard()->mimeData()->data(QStringLiteral("text/plain"));
+}
 
 }  // namespace
 
@@ -70,6 +108,19 @@ class TestForm1 : public QObject {
   void tickDropsErrors();
   void copyElsewhereConvertsAtOnce();
 
+  void ownCopyNotReadAgain_data();
+  void ownCopyNotReadAgain();
+  void clipboardReadOncePerChange_data();
+  void clipboardReadOncePerChange();
+  void changeWhileReadingDropsResult_data();
+  void changeWhileReadingDropsResult();
+  void timedOutReadWaits_data();
+  void timedOutReadWaits();
+  void bytesKept_data();
+  void bytesKept();
+  void keptAfterExit_data();
+  void keptAfterExit();
+
   void timerRules_data();
   void timerRules();
 
@@ -85,12 +136,17 @@ class TestForm1 : public QObject {
   }
   void Press(const QString& way, QToolButton* button);
   void SetClipboardText(const QString& text);
+  void Tick();
+  // Replaces the window by one whose clipboard reader is the fake, switched
+  // on.
+  FakePlatformClipboard* SwitchedOnWithFake();
 
   QPointer<TForm1> form_;
+  std::optional<QByteArray> kept_;
 };
 
 void TestForm1::init() {
-  Clipboard()->clear();
+  QtClipboard()->clear();
   form_ = new TForm1;
   form_->show();
   QVERIFY(QTest::qWaitForWindowExposed(form_));
@@ -113,7 +169,23 @@ void TestForm1::SetClipboardText(const QString& text) {
   auto* data = new QMimeData;
   data->setText(text);
   data->setData(kMarker, "1");
-  Clipboard()->setMimeData(data);
+  QtClipboard()->setMimeData(data);
+}
+
+void TestForm1::Tick() {
+  form_->Timer1Timer(nullptr);
+  Settle();
+}
+
+FakePlatformClipboard* TestForm1::SwitchedOnWithFake() {
+  delete form_;
+  kept_.reset();
+  auto fake = std::make_unique<FakePlatformClipboard>(&kept_);
+  FakePlatformClipboard* reader = fake.get();
+  form_ = new TForm1(std::move(fake));
+  form_->show();
+  Control<QToolButton>("SpeedButton1")->click();
+  return reader;
 }
 
 void TestForm1::startUp_data() {
@@ -301,8 +373,8 @@ void TestForm1::destroyStopsTimer() {
 void TestForm1::tickWhileOffLeavesClipboard() {
   SetClipboardText(QStringLiteral("i w domu"));
   form_->Timer1Timer(nullptr);
-  QCOMPARE(Clipboard()->text(), QStringLiteral("i w domu"));
-  QVERIFY(Clipboard()->mimeData()->hasFormat(kMarker));
+  QCOMPARE(QtClipboard()->text(), QStringLiteral("i w domu"));
+  QVERIFY(QtClipboard()->mimeData()->hasFormat(kMarker));
   QVERIFY(!Control<AutoSizeLabel>("Label1")->isVisible());
 }
 
@@ -355,12 +427,12 @@ void TestForm1::tickWhileOn() {
   if (kind == "text" || kind == "secret") data->setText(copied);
   if (kind == "secret") data->setData("x-kde-passwordManagerHint", "secret");
   if (kind == "image") data->setImageData(QImage(4, 4, QImage::Format_RGB32));
-  Clipboard()->setMimeData(data);
-  form_->Timer1Timer(nullptr);
-  form_->Timer1Timer(nullptr);
+  QtClipboard()->setMimeData(data);
+  Tick();
+  Tick();
 
   QVERIFY(Control<AutoSizeLabel>("Label1")->isVisible());
-  const QMimeData* now = Clipboard()->mimeData();
+  const QMimeData* now = QtClipboard()->mimeData();
   if (expected.isNull()) {
     QVERIFY2(now->hasFormat(kMarker), "the clipboard was rewritten");
     QCOMPARE(now->text(), copied);
@@ -375,8 +447,8 @@ void TestForm1::switchedOnAndOffBetweenTicksConvertsNothing() {
   form_->Timer1Timer(nullptr);
   Control<QToolButton>("SpeedButton1")->click();
   Control<QToolButton>("SpeedButton1")->click();
-  form_->Timer1Timer(nullptr);
-  QCOMPARE(Clipboard()->text(), QStringLiteral("i w domu"));
+  Tick();
+  QCOMPARE(QtClipboard()->text(), QStringLiteral("i w domu"));
   QVERIFY(!Control<AutoSizeLabel>("Label1")->isVisible());
 }
 
@@ -391,22 +463,188 @@ void TestForm1::tickRestartsFullInterval() {
 
 void TestForm1::tickDropsErrors() {
   Control<QToolButton>("SpeedButton1")->click();
-  Clipboard()->setMimeData(new UnreadableMimeData);
-  form_->Timer1Timer(nullptr);
+  QtClipboard()->setMimeData(new UnreadableMimeData);
+  Tick();
   QVERIFY(Control<IntervalTimer>("Timer1")->isEnabled());
   QVERIFY(Control<AutoSizeLabel>("Label1")->isVisible());
-  // The next tick works as ever.
+  // The next copy works as ever.
   SetClipboardText(QStringLiteral("a b"));
-  form_->Timer1Timer(nullptr);
-  QCOMPARE(Clipboard()->text(), QStringLiteral("a&nbsp;b"));
+  Tick();
+  QTRY_COMPARE(QtClipboard()->text(), QStringLiteral("a&nbsp;b"));
 }
 
 void TestForm1::copyElsewhereConvertsAtOnce() {
   SetClipboardText(QStringLiteral("i w domu"));
-  QCOMPARE(Clipboard()->text(), QStringLiteral("i w domu"));
+  QCOMPARE(QtClipboard()->text(), QStringLiteral("i w domu"));
   Control<QToolButton>("SpeedButton1")->click();
   SetClipboardText(QStringLiteral("kot i pies"));
-  QCOMPARE(Clipboard()->text(), QStringLiteral("kot i&nbsp;pies"));
+  QTRY_COMPARE(QtClipboard()->text(), QStringLiteral("kot i&nbsp;pies"));
+}
+
+void TestForm1::ownCopyNotReadAgain_data() {
+  QTest::addColumn<int>("echoes");
+  // Besides the change that Qt reports at once, the platform may report
+  // our copy again later, once or in a burst.
+  QTest::newRow("own copy reported at once") << 0;
+  QTest::newRow("own copy reported again later") << 1;
+  QTest::newRow("own copy reported in a burst") << 3;
+}
+
+void TestForm1::ownCopyNotReadAgain() {
+  QFETCH(int, echoes);
+  FakePlatformClipboard* reader = SwitchedOnWithFake();
+  Tick();
+  QCOMPARE(reader->reads, 1);
+  reader->answerText("kot i pies");
+  Settle();
+  QCOMPARE(PlainText(), QByteArray("kot i&nbsp;pies"));
+  for (int i = 0; i < echoes; ++i) emit reader->changed();
+  Settle();
+  Tick();
+  Tick();
+  QCOMPARE(reader->reads, 1);
+}
+
+void TestForm1::clipboardReadOncePerChange_data() {
+  QTest::addColumn<QByteArray>("text");
+  QTest::addColumn<bool>("secret");
+  QTest::newRow("text already converted left alone")
+      << QByteArray("i&nbsp;w&nbsp;domu") << false;
+  QTest::newRow("blank text left alone") << QByteArray(" \r\n\t ") << false;
+  QTest::newRow("no text left alone") << QByteArray() << false;
+  QTest::newRow("secret left alone") << QByteArray("hasło i sekret") << true;
+}
+
+void TestForm1::clipboardReadOncePerChange() {
+  QFETCH(QByteArray, text);
+  QFETCH(bool, secret);
+  FakePlatformClipboard* reader = SwitchedOnWithFake();
+  SetClipboardText(QString::fromUtf8(text));
+  Tick();
+  QCOMPARE(reader->reads, 1);
+  ClipboardSnapshot snapshot;
+  snapshot.secret = secret;
+  if (!text.isNull()) snapshot.text = text;
+  reader->answer(snapshot);
+  Settle();
+  Tick();
+  Tick();
+  QCOMPARE(reader->reads, 1);
+  QVERIFY2(QtClipboard()->mimeData()->hasFormat(kMarker),
+           "the clipboard was rewritten");
+  // A change is read at once.
+  emit reader->changed();
+  Settle();
+  QCOMPARE(reader->reads, 2);
+}
+
+void TestForm1::changeWhileReadingDropsResult_data() {
+  QTest::addColumn<QString>("meanwhile");
+  QTest::addColumn<int>("readsAfter");
+  QTest::newRow("change reported while reading") << "change" << 2;
+  QTest::newRow("new copy while reading") << "copy" << 2;
+  QTest::newRow("switched off while reading") << "switch off" << 1;
+}
+
+void TestForm1::changeWhileReadingDropsResult() {
+  QFETCH(QString, meanwhile);
+  QFETCH(int, readsAfter);
+  FakePlatformClipboard* reader = SwitchedOnWithFake();
+  SetClipboardText(QStringLiteral("stara i treść"));
+  Tick();
+  QCOMPARE(reader->reads, 1);
+  if (meanwhile == "change")
+    emit reader->changed();
+  else if (meanwhile == "copy")
+    SetClipboardText(QStringLiteral("nowa i treść"));
+  else
+    Control<QToolButton>("SpeedButton1")->click();
+  Settle();
+  reader->answerText("stara i treść");
+  Settle();
+  QVERIFY2(QtClipboard()->mimeData()->hasFormat(kMarker),
+           "an older read was written over a newer clipboard");
+  // The newer content is read at once and converted as usual.
+  QCOMPARE(reader->reads, readsAfter);
+  if (readsAfter == 1) return;
+  reader->answerText("nowa i treść");
+  Settle();
+  QCOMPARE(PlainText(), QByteArray("nowa i&nbsp;treść"));
+}
+
+void TestForm1::timedOutReadWaits_data() {
+  QTest::addColumn<QString>("then");
+  QTest::addColumn<int>("readsAfter");
+  QTest::newRow("ticks right after do not ask again") << "ticks" << 1;
+  QTest::newRow("a change asks again at once") << "change" << 2;
+  QTest::newRow("a tick after the back-off asks again") << "back-off" << 2;
+}
+
+void TestForm1::timedOutReadWaits() {
+  QFETCH(QString, then);
+  QFETCH(int, readsAfter);
+  FakePlatformClipboard* reader = SwitchedOnWithFake();
+  SetClipboardText(QStringLiteral("kot i pies"));
+  Tick();
+  ClipboardSnapshot timedOut;
+  timedOut.answered = false;
+  reader->answer(timedOut);
+  Settle();
+  QVERIFY(QtClipboard()->mimeData()->hasFormat(kMarker));
+  if (then == "change") {
+    emit reader->changed();
+    Settle();
+  } else if (then == "back-off") {
+    QTest::qWait(2100);
+    Tick();
+  }
+  for (int i = 0; i < 3; ++i) Tick();
+  QCOMPARE(reader->reads, readsAfter);
+  QVERIFY(QtClipboard()->mimeData()->hasFormat(kMarker));
+}
+
+void TestForm1::bytesKept_data() {
+  QTest::addColumn<QByteArray>("text");
+  QTest::addColumn<QByteArray>("expected");
+  QTest::newRow("bytes that are not UTF-8 pass through")
+      << QByteArray("\xff\xfe i kot") << QByteArray("\xff\xfe i&nbsp;kot");
+  QTest::newRow("NUL byte kept")
+      << QByteArray("a\0b i kot", 9) << QByteArray("a\0b i&nbsp;kot", 14);
+  QTest::newRow("UTF-8 letters kept")
+      << QByteArray("zażółć ó i ż") << QByteArray("zażółć ó&nbsp;i&nbsp;ż");
+}
+
+void TestForm1::bytesKept() {
+  QFETCH(QByteArray, text);
+  QFETCH(QByteArray, expected);
+  FakePlatformClipboard* reader = SwitchedOnWithFake();
+  Tick();
+  reader->answerText(text);
+  Settle();
+  const QMimeData* now = QtClipboard()->mimeData();
+  QCOMPARE(now->data(QStringLiteral("text/plain")), expected);
+  QCOMPARE(now->data(QStringLiteral("text/plain;charset=utf-8")), expected);
+}
+
+void TestForm1::keptAfterExit_data() {
+  QTest::addColumn<bool>("takenAway");
+  QTest::addColumn<QByteArray>("kept");
+  QTest::newRow("our copy kept when we end owning it")
+      << false << QByteArray("kot i&nbsp;pies");
+  QTest::newRow("nothing kept when another program owns it")
+      << true << QByteArray();
+}
+
+void TestForm1::keptAfterExit() {
+  QFETCH(bool, takenAway);
+  QFETCH(QByteArray, kept);
+  FakePlatformClipboard* reader = SwitchedOnWithFake();
+  Tick();
+  reader->answerText("kot i pies");
+  Settle();
+  if (takenAway) SetClipboardText(QStringLiteral("inny tekst"));
+  delete form_;
+  QCOMPARE(kept_.value_or(QByteArray()), kept);
 }
 
 void TestForm1::timerRules_data() {

@@ -9,7 +9,9 @@ namespace {
 
 const QString kSecretHint = QStringLiteral("x-kde-passwordManagerHint");
 const QString kUtf8Text = QStringLiteral("text/plain;charset=utf-8");
+const QString kPlainText = QStringLiteral("text/plain");
 const QString kHtml = QStringLiteral("text/html");
+const char* const kReplacementCharacter = "\xEF\xBF\xBD";
 
 ClipboardSnapshot Snapshot(const QMimeData* data) {
   ClipboardSnapshot snapshot;
@@ -19,10 +21,14 @@ ClipboardSnapshot Snapshot(const QMimeData* data) {
     return snapshot;
   }
   // Raw bytes where the owner gave UTF-8, so that nothing is re-encoded.
-  if (data->hasFormat(kUtf8Text))
+  if (data->hasFormat(kUtf8Text)) {
     snapshot.text = data->data(kUtf8Text);
-  else if (data->hasText())
-    snapshot.text = data->text().toUtf8();
+  } else if (data->hasText()) {
+    // Qt may have decoded the text on the way: a U+FFFD can stand for bytes
+    // that were not UTF-8, and writing it back would lose them.
+    QByteArray text = data->data(kPlainText);
+    if (!text.contains(kReplacementCharacter)) snapshot.text = std::move(text);
+  }
   if (data->hasFormat(kHtml)) snapshot.html = data->data(kHtml);
   return snapshot;
 }

@@ -1,6 +1,5 @@
 #include "unit1.h"
 
-#include <QClipboard>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -9,10 +8,11 @@
 #include <QShowEvent>
 #include <QStringList>
 #include <algorithm>
-#include <string>
 
+#include "clipboard.h"
 #include "conversion.h"
 #include "lumvik_identity.h"
+#include "utf8_text.h"
 
 namespace {
 
@@ -63,12 +63,15 @@ QFont FontThatFits(QFont font, const QStringList& lines, QSizeF room) {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent)
+TForm1::TForm1(QWidget* parent) : TForm1(CreatePlatformClipboard(), parent) {}
+
+TForm1::TForm1(std::unique_ptr<PlatformClipboard> platform, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      Timer1(new IntervalTimer(this)) {
+      Timer1(new IntervalTimer(this)),
+      clipboard_(new Clipboard(std::move(platform), this)) {
   setupUi(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   connect(Timer1, &IntervalTimer::tick, this, [this] { Timer1Timer(Timer1); });
@@ -76,8 +79,9 @@ TForm1::TForm1(QWidget* parent)
           [this] { SpeedButton1Click(SpeedButton1); });
   connect(SpeedButton2, &QToolButton::clicked, this,
           [this] { SpeedButton2Click(SpeedButton2); });
-  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-          &TForm1::ClipboardChanged);
+  // Another program's copy is converted at once.
+  connect(clipboard_, &Clipboard::changed, this, &TForm1::ConvertClipboard);
+  connect(clipboard_, &Clipboard::pasted, this, &TForm1::ConvertPasted);
   FormCreate(this);
 }
 
@@ -168,32 +172,26 @@ void TForm1::ConvertClipboard() {
     Label1->setVisible(true);
 
     Memo2->clear();
-    Memo2->paste();
-    Edit1->setText({});
-    const int count = Memo2->lineCount();
-    for (int i = 0; i < count; ++i) Edit1->joinLine(Memo2->line(i));
-    const std::string joined(lumvik::Trim(Edit1->text()));
-    Edit1->setText({});
-    if (joined.empty()) return;
-
-    std::string result = lumvik::InsertHardSpaces(joined);
-    // Rewriting an unchanged text would only take the clipboard from its
-    // owner and drop its other formats.
-    if (result == Memo2->text()) return;
-    Edit1->setText({});
-    Edit1->setText(std::move(result));
-    Edit1->selectAll();
-    Edit1->copy();
+    clipboard_->paste();
   } catch (...) {
-    // A failed conversion leaves the clipboard as it was; the next tick
-    // tries afresh.
+    // A failed tick leaves the clipboard as it was; the next tries afresh.
   }
 }
 
-void TForm1::ClipboardChanged() {
-  // Another program's copy is converted at once; our own copy, reported
-  // later by X11, is not, so nothing loops.
-  if (!QGuiApplication::clipboard()->ownsClipboard()) ConvertClipboard();
+void TForm1::ConvertPasted(const QByteArray& text) {
+  try {
+    if (Label1->text() != kOnText) return;
+    Memo2->paste(text);
+    Edit1->setText({});
+    Edit1->setText(ToByteArray(
+        lumvik::ConvertText(lumvik::SplitLines(AsUtf8(Memo2->text())))));
+    // Rewriting an unchanged text would only take the clipboard from its
+    // owner and drop its other formats.
+    if (Edit1->text().isEmpty() || Edit1->text() == Memo2->text()) return;
+    clipboard_->copy(Edit1->text());
+  } catch (...) {
+    // A failed conversion leaves the clipboard as it was.
+  }
 }
 
 void TForm1::SpeedButton2Click(QObject*) { QCoreApplication::quit(); }

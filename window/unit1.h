@@ -2,16 +2,24 @@
 // clipboard work area and the one-second timer of the conversion cycle.
 #pragma once
 
+#include <QByteArray>
 #include <QWidget>
+#include <memory>
 
 #include "interval_timer.h"
+#include "platform_clipboard.h"
 #include "ui_unit1.h"
+
+class Clipboard;
 
 class TForm1 : public QWidget, private Ui::TForm1 {
   Q_OBJECT
 
  public:
   explicit TForm1(QWidget* parent = nullptr);
+  // With the clipboard reader given, as the tests do.
+  explicit TForm1(std::unique_ptr<PlatformClipboard> platform,
+                  QWidget* parent = nullptr);
   ~TForm1() override;
 
   void FormCreate(QObject* Sender);
@@ -36,9 +44,12 @@ class TForm1 : public QWidget, private Ui::TForm1 {
 
  private:
   // The tick's work between its timer steps: the switch test, then, while
-  // on, paste, join, convert and copy.
+  // on, the paste, whose text arrives in ConvertPasted.
   void ConvertClipboard();
-  void ClipboardChanged();
+  // Converts the pasted text and copies the result back, unless the switch
+  // went off while the clipboard was read.
+  void ConvertPasted(const QByteArray& text);
 
   IntervalTimer* Timer1;
+  Clipboard* clipboard_;
 };

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# A clipboard text that is not valid UTF-8 comes back converted with its
+# bytes as the owner sent them: no U+FFFD where the owner sent a byte.
+#   e2e_bytes_kept_test.sh LUMVIK
+# Needs xvfb, xdotool, xclip, od and python3-xlib.
+set -u
+lumvik=$1
+source "$(dirname "$0")/e2e_session.sh"
+start_lumvik "$lumvik" "$scratch/lumvik.log" || exit 1
+xdotool key w
+sleep 1.2
+
+# FF, FE and a cut-off sequence; the lone byte C3 counts as a one-character
+# word, as the library has it.
+sent=$(printf 'kot i \xff\xfe pies w \xc3 domu' | hex)
+want=$(printf 'kot i&nbsp;\xff\xfe pies w&nbsp;\xc3&nbsp;domu' | hex)
+start_owner UTF8_STRING="$sent"
+
+got=
+for _ in $(seq 40); do
+  got=$(timeout 5 xclip -selection clipboard -o -t UTF8_STRING 2>/dev/null | hex)
+  [ "$got" = "$want" ] && break
+  sleep 0.05
+done
+[ "$got" = "$want" ] || fail "UTF8_STRING holds $got, not $want"
+grep -q 'efbfbd' <<<"$got" && fail "U+FFFD came back in place of a byte"
+
+[ "$failures" -eq 0 ] || { cat "$scratch/lumvik.log"; exit 1; }
+echo "bytes kept: all checks passed"

@@ -1,0 +1,99 @@
+#include "clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <algorithm>
+
+namespace {
+
+// Qt offers text/plain as UTF8_STRING and text/plain as they are, and the
+// charset-marked form under its own name.
+const QString kPlainText = QStringLiteral("text/plain");
+const QString kUtf8Text = QStringLiteral("text/plain;charset=utf-8");
+
+// After an owner that did not answer: wait for a change, or this long,
+// doubling up to the last, before asking again.
+constexpr int kFirstBackOffMs = 2000;
+constexpr int kLastBackOffMs = 32000;
+
+}  // namespace
+
+Clipboard::Clipboard(std::unique_ptr<PlatformClipboard> platform,
+                     QObject* parent)
+    : QObject(parent),
+      platform_(std::move(platform)),
+      retry_(QDeadlineTimer::Forever),
+      backOffMs_(kFirstBackOffMs) {
+  burst_.setSingleShot(true);
+  burst_.setInterval(0);
+  connect(&burst_, &QTimer::timeout, this, &Clipboard::changed);
+  connect(platform_.get(), &PlatformClipboard::changed, this,
+          &Clipboard::Changed);
+  connect(platform_.get(), &PlatformClipboard::finished, this,
+          &Clipboard::Finished);
+}
+
+Clipboard::~Clipboard() {
+  if (!HoldsOwnCopy()) return;
+  ClipboardSnapshot written;
+  written.text = written_->data(kPlainText);
+  platform_->keepAfterExit(written);
+}
+
+void Clipboard::paste() {
+  if (reading_) return;
+  if (lookedAt_ == changes_ && !retry_.hasExpired()) return;
+  if (HoldsOwnCopy()) {
+    lookedAt_ = changes_;
+    return;
+  }
+  readFrom_ = changes_;
+  reading_ = true;
+  platform_->read();
+}
+
+void Clipboard::copy(const QByteArray& text) {
+  if (reading_ || lookedAt_ != changes_) return;
+  auto* data = new QMimeData;
+  data->setData(kPlainText, text);
+  data->setData(kUtf8Text, text);
+  written_ = data;
+  QGuiApplication::clipboard()->setMimeData(data);
+  // X refuses the clipboard to a request older than the owner's, which
+  // happens when the reader's connection heard of the owner before Qt's
+  // did: the next tick reads and writes again.
+  if (!HoldsOwnCopy()) lookedAt_.reset();
+}
+
+void Clipboard::Changed() {
+  ++changes_;
+  burst_.start();
+}
+
+void Clipboard::Finished(const ClipboardSnapshot& snapshot) {
+  if (!reading_) return;
+  reading_ = false;
+  if (changes_ != readFrom_) {
+    // What was read is no longer there; the new content gets a read of its
+    // own.
+    burst_.start();
+    return;
+  }
+  lookedAt_ = readFrom_;
+  if (!snapshot.answered) {
+    retry_.setRemainingTime(backOffMs_);
+    backOffMs_ = std::min(2 * backOffMs_, kLastBackOffMs);
+    return;
+  }
+  retry_ = QDeadlineTimer(QDeadlineTimer::Forever);
+  backOffMs_ = kFirstBackOffMs;
+  if (snapshot.secret || !snapshot.text) return;
+  emit pasted(*snapshot.text);
+}
+
+bool Clipboard::HoldsOwnCopy() const {
+  // Qt asks the X server who owns the clipboard now; our own QMimeData is
+  // deleted once another program takes it.
+  return written_ != nullptr &&
+         QGuiApplication::clipboard()->mimeData() == written_.data();
+}

@@ -1,0 +1,56 @@
+// Every read and write of the clipboard. Reads go through the platform's
+// reader and come back later; a read starts only when the clipboard may hold
+// something new, never for our own copy, and its text is handed on only when
+// the clipboard did not change while it was read. Writes go through Qt.
+#pragma once
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QMimeData>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+#include "platform_clipboard.h"
+
+class Clipboard : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit Clipboard(std::unique_ptr<PlatformClipboard> platform,
+                     QObject* parent = nullptr);
+  // Keeps our last copy pasteable when we still own the clipboard.
+  ~Clipboard() override;
+
+  // Starts a read unless the clipboard has not changed since the last look,
+  // holds our own copy, is being read, or waits out a read that timed out.
+  void paste();
+  // Puts the text back as the owner offered it, unless the clipboard changed
+  // since the read that gave its source began.
+  void copy(const QByteArray& text);
+
+ signals:
+  // The text of a read that is still the clipboard's.
+  void pasted(const QByteArray& text);
+  // One signal for a burst of changes by other programs.
+  void changed();
+
+ private:
+  void Changed();
+  void Finished(const ClipboardSnapshot& snapshot);
+  bool HoldsOwnCopy() const;
+
+  std::unique_ptr<PlatformClipboard> platform_;
+  QTimer burst_;
+  // Counts the platform's change signals; a read remembers where it began.
+  quint64 changes_ = 0;
+  quint64 readFrom_ = 0;
+  // Where the last look left off: no read is due until changes_ moves on.
+  std::optional<quint64> lookedAt_;
+  bool reading_ = false;
+  QDeadlineTimer retry_;
+  int backOffMs_;
+  QPointer<QMimeData> written_;
+};
