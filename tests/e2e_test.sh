@@ -86,11 +86,36 @@ kill -0 "$owner" 2>/dev/null || fail "picture: the clipboard was taken from its 
 targets=$(timeout 5 xclip -selection clipboard -o -t TARGETS 2>/dev/null)
 grep -qx 'image/png' <<<"$targets" || fail "picture: the clipboard lost its picture"
 
-"$owner_program" "hasło i sekret" "x-kde-passwordManagerHint=secret" >"$scratch/owner.out" 2>&1 &
-owner=$!
-pids+=("$owner")
-for _ in $(seq 50); do grep -q ready "$scratch/owner.out" && break; sleep 0.1; done
+# own_clipboard TEXT [FORMAT VALUE]...: our owner program holds the clipboard.
+own_clipboard() {
+  "$owner_program" "$@" >"$scratch/owner.out" 2>&1 &
+  owner=$!
+  pids+=("$owner")
+  for _ in $(seq 50); do grep -q ready "$scratch/owner.out" && break; sleep 0.1; done
+}
+
+own_clipboard "hasło i sekret" x-kde-passwordManagerHint secret
 expect_left_alone "secret" "hasło i sekret"
+
+# Bytes that are not UTF-8 come back as they went, or the clipboard is left
+# alone where they cannot be read as they are; never as U+FFFD.
+copy $'\xff\xfe i kot'
+sleep 2.5
+got=$(paste_text | od -An -tx1 | tr -d ' \n')
+case "$got" in
+  fffe2069266e6273703b6b6f74 | fffe2069206b6f74) ;;
+  *) fail "bytes not UTF-8 from xclip: the clipboard holds $got" ;;
+esac
+own_clipboard - text/plain $'\xff\xfe i kot' "text/plain;charset=utf-8" $'\xff\xfe i kot'
+for target in UTF8_STRING text/plain "text/plain;charset=utf-8"; do
+  for _ in $(seq 40); do
+    got=$(timeout 5 xclip -selection clipboard -o -t "$target" 2>/dev/null | od -An -tx1 | tr -d ' \n')
+    [ "$got" = fffe2069266e6273703b6b6f74 ] && break
+    sleep 0.05
+  done
+  [ "$got" = fffe2069266e6273703b6b6f74 ] ||
+    fail "bytes not UTF-8 as $target: the clipboard holds $got"
+done
 
 xdotool key w
 sleep 1.2
