@@ -23,7 +23,9 @@ start_lumvik "$lumvik" "$scratch/lumvik.log" || exit 1
 xdotool key w
 sleep 1.2
 
-yes 'To jest długi tekst o kocie i psie, który w domu leży.' | head -c 20000000 >"$scratch/big.txt"
+# Whole lines, so that no character is cut at the end.
+line='To jest długi tekst o kocie i psie, który w domu leży.'
+yes "$line" | head -n $((20000000 / (${#line} + 1))) >"$scratch/big.txt"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
