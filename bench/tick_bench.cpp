@@ -53,7 +53,7 @@ void CopyToConverted(benchmark::State& state) {
 void ConvertAlone(benchmark::State& state) {
   const std::string text = Prose(state.range(0));
   for (auto _ : state) {
-    const std::string result = lumvik::ConvertText(lumvik::SplitLines(text));
+    const std::string result = lumvik::ConvertText(text);
     benchmark::DoNotOptimize(result.data());
   }
   state.SetBytesProcessed(state.iterations() * state.range(0));

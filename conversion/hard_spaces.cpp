@@ -51,11 +51,4 @@ std::string InsertHardSpaces(std::string_view text) {
   return result;
 }
 
-std::string ConvertText(const Lines& lines) {
-  const std::string joined = JoinLines(lines);
-  const std::string_view text = Trim(joined);
-  if (text.empty()) return {};
-  return InsertHardSpaces(text);
-}
-
 }  // namespace lumvik

@@ -41,6 +41,17 @@ std::string PlainInsertHardSpaces(std::string_view text) {
   return result;
 }
 
+std::string PlainJoin(const Lines& lines) {
+  std::string joined;
+  for (const std::string_view line : lines) {
+    const std::string_view piece = Trim(line);
+    if (piece.empty()) continue;
+    if (!joined.empty()) joined += ' ';
+    joined += piece;
+  }
+  return joined;
+}
+
 std::string EntitiesAsSpaces(std::string_view text) {
   std::string plain;
   std::size_t from = 0;
@@ -57,8 +68,8 @@ std::string EntitiesAsSpaces(std::string_view text) {
 
 std::string BrokenProperty(std::string_view text) {
   const Lines lines = SplitLines(text);
-  const std::string joined = JoinLines(lines);
-  const std::string result = ConvertText(lines);
+  const std::string joined = PlainJoin(lines);
+  const std::string result = ConvertText(text, {.markup = false});
   std::string stepped;
   for (const std::string_view line : lines) JoinStep(stepped, line);
   if (stepped != joined) return "the join steps do not add up to the join";
@@ -71,9 +82,9 @@ std::string BrokenProperty(std::string_view text) {
     return "something other than a space was replaced";
   if (joined.find('&') == joined.npos && EntitiesAsSpaces(result) != joined)
     return "the entities do not stand exactly for spaces";
-  if (ConvertText({result}) != result)
+  if (ConvertText(result, {.markup = false}) != result)
     return "a second conversion changed the result";
-  if (ConvertText(SplitLines(std::string(result) + "\r\n")) != result)
+  if (ConvertText(result + "\r\n", {.markup = false}) != result)
     return "the result read back as a line changed";
   return {};
 }

@@ -14,8 +14,10 @@ struct Row {
   std::string expected;
 };
 
-lumvik::Lines View(const std::vector<std::string>& lines) {
-  return {lines.begin(), lines.end()};
+std::string Text(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
 }
 
 // Each row of a table is named after the rule it shows, and printed so.
@@ -30,7 +32,7 @@ void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 class ConvertTextRule : public testing::TestWithParam<Row> {};
 
 TEST_P(ConvertTextRule, GivesExpectedText) {
-  EXPECT_EQ(lumvik::ConvertText(View(GetParam().input)), GetParam().expected);
+  EXPECT_EQ(lumvik::ConvertText(Text(GetParam().input)), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
