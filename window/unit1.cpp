@@ -159,8 +159,7 @@ void TForm1::ConvertPasted(const QByteArray& text) {
     if (Label1->text() != kOnText) return;
     Memo2->paste(text);
     Edit1->setText({});
-    Edit1->setText(ToByteArray(
-        lumvik::ConvertText(lumvik::SplitLines(AsUtf8(Memo2->text())))));
+    Edit1->setText(ToByteArray(lumvik::ConvertText(AsUtf8(Memo2->text()))));
     // Rewriting an unchanged text would only take the clipboard from its
     // owner and drop its other formats.
     if (Edit1->text().isEmpty() || Edit1->text() == Memo2->text()) return;
