@@ -520,9 +520,14 @@ void TestForm1::changeWhileReadingDropsResult() {
   Settle();
   QVERIFY2(QtClipboard()->mimeData()->hasFormat(kMarker),
            "an older read was written over a newer clipboard");
-  // The newer content is read at once and converted as usual.
+  // The newer content is read at once and converted as usual; after the
+  // switch, the next tick while on.
   QCOMPARE(reader->reads, readsAfter);
-  if (readsAfter == 1) return;
+  if (meanwhile == "switch off") {
+    Control<QToolButton>("SpeedButton1")->click();
+    Tick();
+    QCOMPARE(reader->reads, 2);
+  }
   reader->answerText("nowa i treść");
   Settle();
   QCOMPARE(PlainText(), QByteArray("nowa i&nbsp;treść"));

@@ -30,6 +30,8 @@ class Clipboard : public QObject {
   // Puts the text back as the owner offered it, unless the clipboard changed
   // since the read that gave its source began.
   void copy(const QByteArray& text);
+  // The text last pasted was not used: the next paste reads afresh.
+  void forgetLastLook() { lookedAt_.reset(); }
 
  signals:
   // The text of a read that is still the clipboard's.

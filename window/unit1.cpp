@@ -156,7 +156,12 @@ void TForm1::ConvertClipboard() {
 
 void TForm1::ConvertPasted(const QByteArray& text) {
   try {
-    if (Label1->text() != kOnText) return;
+    if (Label1->text() != kOnText) {
+      // Switched off while the clipboard was read: switching on again
+      // converts what is there then.
+      clipboard_->forgetLastLook();
+      return;
+    }
     Memo2->paste(text);
     Edit1->setText({});
     Edit1->setText(ToByteArray(lumvik::ConvertText(AsUtf8(Memo2->text()))));
