@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "detail/converter_state.h"
+#include "detail/line_joiner.h"
 
 namespace lumvik {
 
@@ -28,7 +28,11 @@ struct Options {
 };
 
 // The whole conversion of a text, split into lines at LF, CRLF and CR.
-// Empty when the lines are joined and the text is blank.
+// Every space after a one-character word becomes "&nbsp;", except after a
+// dash or bar (- | U+2010 to U+2015, U+2212), which is tied to the word
+// before it instead. Empty when the lines are joined and the text is blank.
+// Look-ahead is bounded (detail::kLookAhead, 64 KiB): a longer tag or
+// comment is text, and a longer run of blanks stays as it is.
 std::string ConvertText(std::string_view text, const Options& options = {});
 
 // The same conversion in blocks, with bounded state: for any split of the
@@ -42,7 +46,7 @@ class Converter {
   void Finish(std::string& out);
 
  private:
-  detail::ConverterState state_;
+  detail::LineJoiner joiner_;
 };
 
 // Lines as they came, without their line breaks; they may be blank.
