@@ -4,6 +4,8 @@
 set -u
 lumvik=$1
 owner_program=$2
+convert=$3
+data=$4
 source "$(dirname "$0")/xvfb_session.sh"
 scratch=$(mktemp -d)
 source "$(dirname "$0")/checks.sh"
@@ -70,6 +72,19 @@ expect_converted "blanks and blank lines" "kot i&nbsp;  pies"
 
 copy "zażółć gęślą jaźń: ó i ż"
 expect_converted "Polish letters" "zażółć gęślą jaźń: ó&nbsp;i&nbsp;ż"
+
+# A passage of HTML with a <pre> block converts as lumvik-convert converts
+# it, which ends its line.
+xclip -quiet -selection clipboard -i "$data/markup.html" >/dev/null 2>&1 &
+owner=$!
+pids+=("$owner")
+"$convert" "$data/markup.html" >"$scratch/markup.expected"
+for _ in $(seq 40); do
+  { paste_text; echo; } | cmp -s - "$scratch/markup.expected" && break
+  sleep 0.05
+done
+{ paste_text; echo; } | cmp -s - "$scratch/markup.expected" ||
+  fail "HTML passage: the clipboard differs from what lumvik-convert gives"
 
 copy "i&nbsp;w&nbsp;domu"
 expect_left_alone "unchanged text" "i&nbsp;w&nbsp;domu"
