@@ -132,6 +132,14 @@ for target in UTF8_STRING text/plain "text/plain;charset=utf-8"; do
     fail "bytes not UTF-8 as $target: the clipboard holds $got"
 done
 
+# A copy with formatting gets both flavours back: the text joined as ever,
+# the HTML with its tags, attributes and lines, and the ties in its text.
+own_clipboard "Kot i pies w domu" text/html $'<p class="a b">Kot i <b>pies</b>\nw domu</p>'
+expect_converted "text beside HTML" "Kot i&nbsp;pies w&nbsp;domu"
+html=$(timeout 5 xclip -selection clipboard -o -t text/html 2>/dev/null)
+[ "$html" = $'<p class="a b">Kot i&nbsp;<b>pies</b>\nw&nbsp;domu</p>' ] ||
+  fail "HTML beside the text: the clipboard holds '$html'"
+
 xdotool key w
 sleep 1.2
 copy "i w domu"
