@@ -39,7 +39,8 @@ class Clipboard : public QObject {
   // A read that is still the clipboard's, with a text or HTML and no
   // secret.
   void pasted(const ClipboardSnapshot& snapshot);
-  // One signal for a burst of changes by other programs.
+  // One signal for a burst of changes, ours included: paste() tells ours
+  // apart.
   void changed();
 
  private:
