@@ -1,7 +1,8 @@
 // Owns the clipboard with a text and further formats, as a password manager
 // or a rich editor does, until another program takes the clipboard (exit 3)
-// or it is ended.
-//   clipboard_owner TEXT [FORMAT=VALUE]...
+// or it is ended. A TEXT of "-" offers no text of its own; a VALUE is taken
+// byte for byte.
+//   clipboard_owner TEXT [FORMAT VALUE]...
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -9,17 +10,14 @@
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: clipboard_owner TEXT [FORMAT=VALUE]...\n");
+  if (argc < 2 || argc % 2 != 0) {
+    std::fprintf(stderr, "usage: clipboard_owner TEXT [FORMAT VALUE]...\n");
     return 2;
   }
   auto* data = new QMimeData;
-  data->setText(QString::fromUtf8(argv[1]));
-  for (int i = 2; i < argc; ++i) {
-    const QByteArray pair(argv[i]);
-    const qsizetype equals = pair.indexOf('=');
-    data->setData(QString::fromUtf8(pair.left(equals)), pair.mid(equals + 1));
-  }
+  if (QByteArray(argv[1]) != "-") data->setText(QString::fromUtf8(argv[1]));
+  for (int i = 2; i + 1 < argc; i += 2)
+    data->setData(QString::fromUtf8(argv[i]), QByteArray(argv[i + 1]));
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->setMimeData(data);
   QObject::connect(clipboard, &QClipboard::dataChanged, [clipboard] {

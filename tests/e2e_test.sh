@@ -5,6 +5,8 @@ set -u
 lumvik=$1
 owner_program=$2
 caption=${LUMVIK_CAPTION:?set to the window caption by the build}
+convert=$3
+data=$4
 source "$(dirname "$0")/xvfb_session.sh"
 xvfb_test_session || exit 1
 
@@ -61,6 +63,19 @@ expect_converted "blanks and blank lines" "kot i&nbsp;  pies"
 copy "zażółć gęślą jaźń: ó i ż"
 expect_converted "Polish letters" "zażółć gęślą jaźń: ó&nbsp;i&nbsp;ż"
 
+# A passage of HTML with a <pre> block converts as lumvik-convert converts
+# it, which ends its line.
+xclip -quiet -selection clipboard -i "$data/markup.html" >/dev/null 2>&1 &
+owner=$!
+pids+=("$owner")
+"$convert" "$data/markup.html" >"$scratch/markup.expected"
+for _ in $(seq 40); do
+  { paste_text; echo; } | cmp -s - "$scratch/markup.expected" && break
+  sleep 0.05
+done
+{ paste_text; echo; } | cmp -s - "$scratch/markup.expected" ||
+  fail "HTML passage: the clipboard differs from what lumvik-convert gives"
+
 copy "i&nbsp;w&nbsp;domu"
 expect_left_alone "unchanged text" "i&nbsp;w&nbsp;domu"
 
@@ -76,11 +91,44 @@ kill -0 "$owner" 2>/dev/null || fail "picture: the clipboard was taken from its 
 targets=$(timeout 5 xclip -selection clipboard -o -t TARGETS 2>/dev/null)
 grep -qx 'image/png' <<<"$targets" || fail "picture: the clipboard lost its picture"
 
-"$owner_program" "hasło i sekret" "x-kde-passwordManagerHint=secret" >"$scratch/owner.out" 2>&1 &
-owner=$!
-pids+=("$owner")
-for _ in $(seq 50); do grep -q ready "$scratch/owner.out" && break; sleep 0.1; done
+# own_clipboard TEXT [FORMAT VALUE]...: our owner program holds the clipboard.
+own_clipboard() {
+  "$owner_program" "$@" >"$scratch/owner.out" 2>&1 &
+  owner=$!
+  pids+=("$owner")
+  for _ in $(seq 50); do grep -q ready "$scratch/owner.out" && break; sleep 0.1; done
+}
+
+own_clipboard "hasło i sekret" x-kde-passwordManagerHint secret
 expect_left_alone "secret" "hasło i sekret"
+
+# Bytes that are not UTF-8 come back as they went, or the clipboard is left
+# alone where they cannot be read as they are; never as U+FFFD.
+copy $'\xff\xfe i kot'
+sleep 2.5
+got=$(paste_text | od -An -tx1 | tr -d ' \n')
+case "$got" in
+  fffe2069266e6273703b6b6f74 | fffe2069206b6f74) ;;
+  *) fail "bytes not UTF-8 from xclip: the clipboard holds $got" ;;
+esac
+own_clipboard - text/plain $'\xff\xfe i kot' "text/plain;charset=utf-8" $'\xff\xfe i kot'
+for target in UTF8_STRING text/plain "text/plain;charset=utf-8"; do
+  for _ in $(seq 40); do
+    got=$(timeout 5 xclip -selection clipboard -o -t "$target" 2>/dev/null | od -An -tx1 | tr -d ' \n')
+    [ "$got" = fffe2069266e6273703b6b6f74 ] && break
+    sleep 0.05
+  done
+  [ "$got" = fffe2069266e6273703b6b6f74 ] ||
+    fail "bytes not UTF-8 as $target: the clipboard holds $got"
+done
+
+# A copy with formatting gets both flavours back: the text joined as ever,
+# the HTML with its tags, attributes and lines, and the ties in its text.
+own_clipboard "Kot i pies w domu" text/html $'<p class="a b">Kot i <b>pies</b>\nw domu</p>'
+expect_converted "text beside HTML" "Kot i&nbsp;pies w&nbsp;domu"
+html=$(timeout 5 xclip -selection clipboard -o -t text/html 2>/dev/null)
+[ "$html" = $'<p class="a b">Kot i&nbsp;<b>pies</b>\nw&nbsp;domu</p>' ] ||
+  fail "HTML beside the text: the clipboard holds '$html'"
 
 xdotool key w
 sleep 1.2

@@ -120,6 +120,8 @@ class TestForm1 : public QObject {
   void bytesKept();
   void keptAfterExit_data();
   void keptAfterExit();
+  void htmlFlavour_data();
+  void htmlFlavour();
 
   void timerRules_data();
   void timerRules();
@@ -507,16 +509,24 @@ void TestForm1::ownCopyNotReadAgain() {
 
 void TestForm1::clipboardReadOncePerChange_data() {
   QTest::addColumn<QByteArray>("text");
+  QTest::addColumn<QByteArray>("html");
   QTest::addColumn<bool>("secret");
   QTest::newRow("text already converted left alone")
-      << QByteArray("i&nbsp;w&nbsp;domu") << false;
-  QTest::newRow("blank text left alone") << QByteArray(" \r\n\t ") << false;
-  QTest::newRow("no text left alone") << QByteArray() << false;
-  QTest::newRow("secret left alone") << QByteArray("hasło i sekret") << true;
+      << QByteArray("i&nbsp;w&nbsp;domu") << QByteArray() << false;
+  QTest::newRow("text and HTML already converted left alone")
+      << QByteArray("i&nbsp;w&nbsp;domu")
+      << QByteArray("<b>i</b>&nbsp;w&nbsp;domu") << false;
+  QTest::newRow("blank text left alone")
+      << QByteArray(" \r\n\t ") << QByteArray() << false;
+  QTest::newRow("no text left alone") << QByteArray() << QByteArray() << false;
+  QTest::newRow("secret left alone")
+      << QByteArray("hasło i sekret") << QByteArray("<b>hasło i sekret</b>")
+      << true;
 }
 
 void TestForm1::clipboardReadOncePerChange() {
   QFETCH(QByteArray, text);
+  QFETCH(QByteArray, html);
   QFETCH(bool, secret);
   FakePlatformClipboard* reader = SwitchedOnWithFake();
   SetClipboardText(QString::fromUtf8(text));
@@ -525,6 +535,7 @@ void TestForm1::clipboardReadOncePerChange() {
   ClipboardSnapshot snapshot;
   snapshot.secret = secret;
   if (!text.isNull()) snapshot.text = text;
+  if (!html.isNull()) snapshot.html = html;
   reader->answer(snapshot);
   Settle();
   Tick();
@@ -564,9 +575,14 @@ void TestForm1::changeWhileReadingDropsResult() {
   Settle();
   QVERIFY2(QtClipboard()->mimeData()->hasFormat(kMarker),
            "an older read was written over a newer clipboard");
-  // The newer content is read at once and converted as usual.
+  // The newer content is read at once and converted as usual; after the
+  // switch, the next tick while on.
   QCOMPARE(reader->reads, readsAfter);
-  if (readsAfter == 1) return;
+  if (meanwhile == "switch off") {
+    Control<QToolButton>("SpeedButton1")->click();
+    Tick();
+    QCOMPARE(reader->reads, 2);
+  }
   reader->answerText("nowa i treść");
   Settle();
   QCOMPARE(PlainText(), QByteArray("nowa i&nbsp;treść"));
@@ -742,6 +758,58 @@ void TestForm1::platformChoice() {
       qunsetenv(names[i]);
   }
   QCOMPARE(chosen, xcb);
+}
+
+void TestForm1::htmlFlavour_data() {
+  QTest::addColumn<QByteArray>("text");
+  QTest::addColumn<QByteArray>("html");
+  // What the clipboard then offers; a null one is not offered at all.
+  QTest::addColumn<QByteArray>("textAfter");
+  QTest::addColumn<QByteArray>("htmlAfter");
+  QTest::newRow("both converted, the HTML keeping its lines and tags")
+      << QByteArray("Kot i pies w domu")
+      << QByteArray("<p class=\"a b\">Kot i <b>pies</b>\nw domu</p>")
+      << QByteArray("Kot i&nbsp;pies w&nbsp;domu")
+      << QByteArray("<p class=\"a b\">Kot i&nbsp;<b>pies</b>\nw&nbsp;domu</p>");
+  QTest::newRow("fragment markers and charset kept")
+      << QByteArray("kot i pies")
+      << QByteArray(
+             "<meta charset=\"utf-8\"><!--StartFragment-->kot i "
+             "pies<!--EndFragment-->")
+      << QByteArray("kot i&nbsp;pies")
+      << QByteArray(
+             "<meta charset=\"utf-8\"><!--StartFragment-->kot "
+             "i&nbsp;pies<!--EndFragment-->");
+  QTest::newRow("HTML alone converted in its flavour only")
+      << QByteArray() << QByteArray("<i>kot</i> i pies") << QByteArray()
+      << QByteArray("<i>kot</i> i&nbsp;pies");
+  QTest::newRow("HTML not UTF-8 dropped, the text still converted")
+      << QByteArray("kot i pies") << QByteArray("<b>\xff</b> i pies")
+      << QByteArray("kot i&nbsp;pies") << QByteArray();
+  QTest::newRow("text kept as it came when only the HTML changes")
+      << QByteArray("kot") << QByteArray("<p>kot i pies</p>")
+      << QByteArray("kot") << QByteArray("<p>kot i&nbsp;pies</p>");
+}
+
+void TestForm1::htmlFlavour() {
+  QFETCH(QByteArray, text);
+  QFETCH(QByteArray, html);
+  QFETCH(QByteArray, textAfter);
+  QFETCH(QByteArray, htmlAfter);
+  FakePlatformClipboard* reader = SwitchedOnWithFake();
+  SetClipboardText(QStringLiteral("old"));
+  Tick();
+  ClipboardSnapshot snapshot;
+  if (!text.isNull()) snapshot.text = text;
+  snapshot.html = html;
+  reader->answer(snapshot);
+  Settle();
+  const QMimeData* now = QtClipboard()->mimeData();
+  QVERIFY2(!now->hasFormat(kMarker), "the clipboard was not rewritten");
+  QCOMPARE(now->hasFormat(QStringLiteral("text/plain")), !textAfter.isNull());
+  QCOMPARE(now->data(QStringLiteral("text/plain")), textAfter);
+  QCOMPARE(now->hasFormat(QStringLiteral("text/html")), !htmlAfter.isNull());
+  QCOMPARE(now->data(QStringLiteral("text/html")), htmlAfter);
 }
 
 QTEST_MAIN(TestForm1)

@@ -10,6 +10,7 @@ namespace {
 // charset-marked form under its own name.
 const QString kPlainText = QStringLiteral("text/plain");
 const QString kUtf8Text = QStringLiteral("text/plain;charset=utf-8");
+const QString kHtml = QStringLiteral("text/html");
 
 // After an owner that did not answer: wait for a change, or this long,
 // doubling up to the last, before asking again.
@@ -36,7 +37,9 @@ Clipboard::Clipboard(std::unique_ptr<PlatformClipboard> platform,
 Clipboard::~Clipboard() {
   if (!HoldsOwnCopy()) return;
   ClipboardSnapshot written;
-  written.text = written_->data(kPlainText);
+  if (written_->hasFormat(kPlainText))
+    written.text = written_->data(kPlainText);
+  if (written_->hasFormat(kHtml)) written.html = written_->data(kHtml);
   platform_->keepAfterExit(written);
 }
 
@@ -52,11 +55,15 @@ void Clipboard::paste() {
   platform_->read();
 }
 
-void Clipboard::copy(const QByteArray& text) {
+void Clipboard::copy(const std::optional<QByteArray>& text,
+                     const std::optional<QByteArray>& html) {
   if (reading_ || lookedAt_ != changes_) return;
   auto* data = new QMimeData;
-  data->setData(kPlainText, text);
-  data->setData(kUtf8Text, text);
+  if (text) {
+    data->setData(kPlainText, *text);
+    data->setData(kUtf8Text, *text);
+  }
+  if (html) data->setData(kHtml, *html);
   written_ = data;
   QGuiApplication::clipboard()->setMimeData(data);
   // X refuses the clipboard to a request older than the owner's, which
@@ -87,8 +94,8 @@ void Clipboard::Finished(const ClipboardSnapshot& snapshot) {
   }
   retry_ = QDeadlineTimer(QDeadlineTimer::Forever);
   backOffMs_ = kFirstBackOffMs;
-  if (snapshot.secret || !snapshot.text) return;
-  emit pasted(*snapshot.text);
+  if (snapshot.secret || (!snapshot.text && !snapshot.html)) return;
+  emit pasted(snapshot);
 }
 
 bool Clipboard::HoldsOwnCopy() const {

@@ -27,14 +27,20 @@ class Clipboard : public QObject {
   // Starts a read unless the clipboard has not changed since the last look,
   // holds our own copy, is being read, or waits out a read that timed out.
   void paste();
-  // Puts the text back as the owner offered it, unless the clipboard changed
-  // since the read that gave its source began.
-  void copy(const QByteArray& text);
+  // Puts the plain text and the HTML back as the owner offered them, in
+  // place of everything else, unless the clipboard changed since the read
+  // that gave their source began.
+  void copy(const std::optional<QByteArray>& text,
+            const std::optional<QByteArray>& html);
+  // The text last pasted was not used: the next paste reads afresh.
+  void forgetLastLook() { lookedAt_.reset(); }
 
  signals:
-  // The text of a read that is still the clipboard's.
-  void pasted(const QByteArray& text);
-  // One signal for a burst of changes by other programs.
+  // A read that is still the clipboard's, with a text or HTML and no
+  // secret.
+  void pasted(const ClipboardSnapshot& snapshot);
+  // One signal for a burst of changes, ours included: paste() tells ours
+  // apart.
   void changed();
 
  private:

@@ -61,6 +61,11 @@ QFont FontThatFits(QFont font, const QStringList& lines, QSizeF room) {
   return font;
 }
 
+// The one conversion of the window, for the plain text and for the HTML.
+QByteArray Converted(const QByteArray& text, const lumvik::Options& options) {
+  return ToByteArray(lumvik::ConvertText(AsUtf8(text), options));
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : TForm1(CreatePlatformClipboard(), parent) {}
@@ -178,17 +183,33 @@ void TForm1::ConvertClipboard() {
   }
 }
 
-void TForm1::ConvertPasted(const QByteArray& text) {
+void TForm1::ConvertPasted(const ClipboardSnapshot& pasted) {
   try {
-    if (Label1->text() != kOnText) return;
-    Memo2->paste(text);
+    if (Label1->text() != kOnText) {
+      // Switched off while the clipboard was read: switching on again
+      // converts what is there then.
+      clipboard_->forgetLastLook();
+      return;
+    }
+    Memo2->clear();
     Edit1->setText({});
-    Edit1->setText(ToByteArray(
-        lumvik::ConvertText(lumvik::SplitLines(AsUtf8(Memo2->text())))));
-    // Rewriting an unchanged text would only take the clipboard from its
-    // owner and drop its other formats.
-    if (Edit1->text().isEmpty() || Edit1->text() == Memo2->text()) return;
-    clipboard_->copy(Edit1->text());
+    if (pasted.text) {
+      Memo2->paste(*pasted.text);
+      Edit1->setText(Converted(Memo2->text(), {}));
+    }
+    // The HTML keeps its lines, which a browser shows as spaces anyway. One
+    // that is not UTF-8 cannot be converted safely and is left out.
+    std::optional<QByteArray> html;
+    if (pasted.html && pasted.html->isValidUtf8())
+      html = Converted(*pasted.html, {.markup = true,
+                                      .lineBreaks = lumvik::LineBreaks::kKeep});
+    // Rewriting unchanged texts would only take the clipboard from its owner
+    // and drop its other formats.
+    const bool textChanged =
+        !Edit1->text().isEmpty() && Edit1->text() != Memo2->text();
+    const bool htmlChanged = html && *html != *pasted.html;
+    if (!textChanged && !htmlChanged) return;
+    clipboard_->copy(textChanged ? Edit1->text() : pasted.text, html);
   } catch (...) {
     // A failed conversion leaves the clipboard as it was.
   }

@@ -46,9 +46,10 @@ class TForm1 : public QWidget, private Ui::TForm1 {
   // The tick's work between its timer steps: the switch test, then, while
   // on, the paste, whose text arrives in ConvertPasted.
   void ConvertClipboard();
-  // Converts the pasted text and copies the result back, unless the switch
-  // went off while the clipboard was read.
-  void ConvertPasted(const QByteArray& text);
+  // Converts the pasted text, and its HTML where it has one, and copies
+  // the results back, unless the switch went off while the clipboard was
+  // read.
+  void ConvertPasted(const ClipboardSnapshot& pasted);
 
   IntervalTimer* Timer1;
   Clipboard* clipboard_;
