@@ -5,32 +5,18 @@ as before, apart from ties that hold at every column width.
 Usage: browser_markup_test.py LUMVIK-CONVERT"""
 
 import os
-import subprocess
 import sys
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "browser"))
 from browser_html_check import check  # noqa: E402
+from lumvik_convert import convert, keep_lines_option  # noqa: E402
 from tie_rules import join_lines, tie  # noqa: E402
 
 
 def read(name):
     with open(os.path.join(here, "browser", name), encoding="utf-8") as f:
         return f.read()
-
-
-def convert(program, text, options=()):
-    done = subprocess.run([program, *options], input=text, capture_output=True,
-                          encoding="utf-8", timeout=10)
-    if done.returncode != 0:
-        sys.exit("%s failed: %s" % (program, done.stderr))
-    return done.stdout
-
-
-def keep_lines_option(program):
-    usage = subprocess.run([program, "--help"], capture_output=True,
-                           encoding="utf-8", timeout=10).stdout
-    return ["--keep-lines"] if "--keep-lines" in usage else []
 
 
 def report(name, problems):

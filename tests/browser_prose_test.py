@@ -3,13 +3,13 @@
 column widths from 200 to 800 px, and no line may break where the
 conversion ties two words. Usage: browser_prose_test.py LUMVIK-CONVERT PROSE"""
 
-import subprocess
-import sys
 import os
+import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "browser"))
 from chromium import render  # noqa: E402
 from lines import words, ties_broken  # noqa: E402
+from lumvik_convert import convert  # noqa: E402
 from tie_rules import join_lines, tie, tied_gaps  # noqa: E402
 
 PAGE = """<!doctype html>
@@ -25,14 +25,6 @@ def paragraphs(path):
     with open(path, encoding="utf-8") as f:
         blocks = f.read().split("\n\n")
     return [block.splitlines() for block in blocks if block.strip()]
-
-
-def convert(program, lines):
-    done = subprocess.run([program], input="\n".join(lines) + "\n",
-                          capture_output=True, encoding="utf-8", timeout=10)
-    if done.returncode != 0:
-        sys.exit("%s failed: %s" % (program, done.stderr))
-    return done.stdout.rstrip("\n")
 
 
 def page(parts):
@@ -65,7 +57,9 @@ def main():
     tied = tied_words(texts)
     failed = False
 
-    found = breaks([convert(program, lines) for lines in paragraphs(prose)], texts, tied)
+    converted = [convert(program, "\n".join(lines) + "\n").rstrip("\n")
+                 for lines in paragraphs(prose)]
+    found = breaks(converted, texts, tied)
     for width, message in found:
         print("FAIL: converted, %d px: %s" % (width, message))
     failed |= bool(found)
