@@ -92,12 +92,14 @@ int main(int argc, char** argv) {
     }
   }
 
-  lumvik::Lines lines;
-  for (const std::string& text : texts) {
-    const lumvik::Lines own = lumvik::SplitLines(text);
-    lines.insert(lines.end(), own.begin(), own.end());
+  lumvik::Converter converter;
+  std::string result;
+  for (std::string& text : texts) {
+    // Each file ends a line, also without a final line break.
+    text += '\n';
+    converter.Feed(text, result);
   }
-  const std::string result = lumvik::ConvertText(lines);
+  converter.Finish(result);
   if (!result.empty()) {
     if (!Write(result) || !Write("\n") || std::fflush(stdout) != 0) {
       Complain("write error", std::strerror(errno));

@@ -13,9 +13,8 @@ namespace {
 
 void Convert(benchmark::State& state) {
   const std::string text = Prose(state.range(0));
-  const lumvik::Lines lines = lumvik::SplitLines(text);
   for (auto _ : state) {
-    const std::string result = lumvik::ConvertText(lines);
+    const std::string result = lumvik::ConvertText(text);
     benchmark::DoNotOptimize(result.data());
   }
   state.SetBytesProcessed(state.iterations() * text.size());

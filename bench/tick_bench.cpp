@@ -42,7 +42,7 @@ void Tick(benchmark::State& state) {
 void ConvertAlone(benchmark::State& state) {
   const std::string text = Prose(state.range(0));
   for (auto _ : state) {
-    const std::string result = lumvik::ConvertText(lumvik::SplitLines(text));
+    const std::string result = lumvik::ConvertText(text);
     benchmark::DoNotOptimize(result.data());
   }
   state.SetBytesProcessed(state.iterations() * state.range(0));

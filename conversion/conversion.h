@@ -3,14 +3,51 @@
 // Text is UTF-8 in std::string. The rules look at whole characters: a
 // non-ASCII letter standing alone is a one-character word, U+00A0 is a word
 // character, and a byte that is not valid UTF-8 counts as one character.
-// Nothing is dropped or replaced except the spaces that the rules name.
+// Nothing is dropped or replaced except the spaces and line breaks that the
+// rules name.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "detail/line_joiner.h"
+
 namespace lumvik {
+
+enum class LineBreaks {
+  kJoin,  // the text's lines joined into one, as the clipboard wants it
+  kKeep,  // the text's own lines kept; only a tie joins two of them
+};
+
+struct Options {
+  // HTML markup (tags, comments, the content of pre, code, script and the
+  // like) passes through byte for byte.
+  bool markup = true;
+  LineBreaks lineBreaks = LineBreaks::kJoin;
+};
+
+// The whole conversion of a text, split into lines at LF, CRLF and CR.
+// Every space after a one-character word becomes "&nbsp;", except after a
+// dash or bar (- | U+2010 to U+2015, U+2212), which is tied to the word
+// before it instead. Empty when the lines are joined and the text is blank.
+// Look-ahead is bounded (detail::kLookAhead, 64 KiB): a longer tag or
+// comment is text, and a longer run of blanks stays as it is.
+std::string ConvertText(std::string_view text, const Options& options = {});
+
+// The same conversion in blocks, with bounded state: for any split of the
+// input, the output of the Feed calls and of Finish together equals
+// ConvertText of the whole.
+class Converter {
+ public:
+  explicit Converter(const Options& options = {});
+  // Both append to out.
+  void Feed(std::string_view block, std::string& out);
+  void Finish(std::string& out);
+
+ private:
+  detail::LineJoiner joiner_;
+};
 
 // Lines as they came, without their line breaks; they may be blank.
 using Lines = std::vector<std::string_view>;
@@ -22,16 +59,10 @@ std::string_view Trim(std::string_view text);
 // Appends to joined in place, so that a join of many lines stays linear.
 void JoinStep(std::string& joined, std::string_view line);
 
-// The trimmed lines that are not blank, with one space between each two.
-std::string JoinLines(const Lines& lines);
-
 // The text with "&nbsp;" in place of every space that directly follows a
 // one-character word (one character with the start of the text or a space
 // before it).
 std::string InsertHardSpaces(std::string_view text);
-
-// JoinLines, then InsertHardSpaces; empty when there is nothing to convert.
-std::string ConvertText(const Lines& lines);
 
 // The lines of a text, split at LF, CRLF and a lone CR. One empty line after
 // a final line break is left out, so an empty text has no lines.

@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "conversion.h"
 
 namespace lumvik {
@@ -31,24 +29,6 @@ void JoinStep(std::string& joined, std::string_view line) {
   // Blanks at the end of joined stand inside the result.
   if (!joined.empty()) joined += ' ';
   joined += piece;
-}
-
-std::string JoinLines(const Lines& lines) {
-  std::size_t size = 0;
-  for (const std::string_view line : lines) size += line.size() + 1;
-  // The net effect of one join step per line, written straight into place.
-  std::string joined(size, '\0');
-  char* const start = joined.data();
-  char* out = start;
-  for (const std::string_view line : lines) {
-    const std::string_view piece = Trim(line);
-    if (piece.empty()) continue;
-    if (out != start) *out++ = ' ';
-    std::memcpy(out, piece.data(), piece.size());
-    out += piece.size();
-  }
-  joined.resize(static_cast<std::size_t>(out - start));
-  return joined;
 }
 
 Lines SplitLines(std::string_view text) {

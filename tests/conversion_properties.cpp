@@ -1,7 +1,9 @@
 #include "conversion_properties.h"
 
+#include <algorithm>
+
 #include "conversion.h"
-#include "detail/utf8.h"
+#include "conversion_reference.h"
 
 namespace lumvik::testing {
 
@@ -9,13 +11,16 @@ namespace {
 
 constexpr std::string_view kEntity = "&nbsp;";
 
-// True when result is joined with some of its spaces written as the entity.
-bool OnlySpacesReplaced(std::string_view joined, std::string_view result) {
+// True when result is joined with some of its text spaces written as the
+// entity, and its markup as it was.
+bool OnlySpacesReplaced(const std::vector<Piece>& joined,
+                        std::string_view result) {
   std::size_t at = 0;
-  for (const char c : joined) {
-    if (at < result.size() && result[at] == c) {
-      ++at;
-    } else if (c == ' ' && result.substr(at, kEntity.size()) == kEntity) {
+  for (const Piece& piece : joined) {
+    if (result.substr(at, piece.bytes.size()) == piece.bytes) {
+      at += piece.bytes.size();
+    } else if (!piece.markup && piece.bytes == " " &&
+               result.substr(at, kEntity.size()) == kEntity) {
       at += kEntity.size();
     } else {
       return false;
@@ -24,57 +29,67 @@ bool OnlySpacesReplaced(std::string_view joined, std::string_view result) {
   return at == result.size();
 }
 
-// The rule read straight, a byte at a time.
-std::string PlainInsertHardSpaces(std::string_view text) {
-  std::string result;
-  std::size_t wordStart = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != ' ') {
-      result += text[i];
-      continue;
-    }
-    const bool tied =
-        detail::IsOneCharacter(text.substr(wordStart, i - wordStart));
-    result += tied ? kEntity : " ";
-    wordStart = i + 1;
-  }
-  return result;
+std::string Bytes(const std::vector<Piece>& pieces) {
+  std::string bytes;
+  for (const Piece& piece : pieces) bytes += piece.bytes;
+  return bytes;
 }
 
-std::string EntitiesAsSpaces(std::string_view text) {
-  std::string plain;
+std::string InBlocks(std::string_view text, const Options& options,
+                     const std::vector<std::size_t>& splits) {
+  Converter converter(options);
+  std::string out;
   std::size_t from = 0;
-  for (std::size_t at; (at = text.find(kEntity, from)) != text.npos;
-       from = at + kEntity.size()) {
-    plain.append(text, from, at - from);
-    plain += ' ';
+  for (std::size_t split : splits) {
+    split = std::min(std::max(split, from), text.size());
+    converter.Feed(text.substr(from, split - from), out);
+    from = split;
   }
-  plain.append(text, from);
-  return plain;
+  converter.Feed(text.substr(from), out);
+  converter.Finish(out);
+  return out;
+}
+
+std::string Broken(std::string_view text, const Options& options,
+                   const std::vector<std::size_t>& splits) {
+  const std::string result = ConvertText(text, options);
+  if (result != ReferenceConvert(text, options))
+    return "the result differs from the rules read straight";
+  if (InBlocks(text, options, splits) != result)
+    return "the conversion in blocks differs from the whole";
+  if (ConvertText(result, options) != result)
+    return "a second conversion changed the result";
+  if (options.lineBreaks == LineBreaks::kKeep) return {};
+  const std::vector<Piece> joined = ReferenceJoin(text, options.markup);
+  if (!OnlySpacesReplaced(joined, result))
+    return "something other than a space of the text was replaced";
+  // An element whose end tag never comes would take the line break in.
+  const bool openAtEnd = !joined.empty() && joined.back().markup;
+  if (!openAtEnd && ConvertText(result + "\r\n", options) != result)
+    return "the result read back as a line changed";
+  if (!options.markup && Bytes(joined).find('&') == std::string::npos) {
+    std::string spaces = result;
+    for (std::size_t at; (at = spaces.find(kEntity)) != spaces.npos;)
+      spaces.replace(at, kEntity.size(), " ");
+    if (spaces != Bytes(joined))
+      return "the entities do not stand exactly for spaces";
+  }
+  return {};
 }
 
 }  // namespace
 
-std::string BrokenProperty(std::string_view text) {
-  const Lines lines = SplitLines(text);
-  const std::string joined = JoinLines(lines);
-  const std::string result = ConvertText(lines);
-  std::string stepped;
-  for (const std::string_view line : lines) JoinStep(stepped, line);
-  if (stepped != joined) return "the join steps do not add up to the join";
-  if (joined.find_first_of("\r\n") != joined.npos)
-    return "the joined text holds a line break";
-  if (Trim(joined) != joined) return "the joined text has a blank at an end";
-  if (InsertHardSpaces(text) != PlainInsertHardSpaces(text))
-    return "the text's spaces were not tied as the rule says";
-  if (!OnlySpacesReplaced(joined, result))
-    return "something other than a space was replaced";
-  if (joined.find('&') == joined.npos && EntitiesAsSpaces(result) != joined)
-    return "the entities do not stand exactly for spaces";
-  if (ConvertText({result}) != result)
-    return "a second conversion changed the result";
-  if (ConvertText(SplitLines(std::string(result) + "\r\n")) != result)
-    return "the result read back as a line changed";
+std::string BrokenProperty(std::string_view text,
+                           const std::vector<std::size_t>& splits) {
+  for (const bool markup : {true, false}) {
+    for (const LineBreaks lineBreaks : {LineBreaks::kJoin, LineBreaks::kKeep}) {
+      const std::string broken =
+          Broken(text, {.markup = markup, .lineBreaks = lineBreaks}, splits);
+      if (!broken.empty())
+        return broken + (markup ? " (markup" : " (plain") +
+               (lineBreaks == LineBreaks::kKeep ? ", lines kept)" : ")");
+    }
+  }
   return {};
 }
 

@@ -2,12 +2,16 @@
 // and the fuzzer.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumvik::testing {
 
 // The first property that converting the text breaks, or empty when none.
-std::string BrokenProperty(std::string_view text);
+// The text is also fed in blocks that end at the given offsets.
+std::string BrokenProperty(std::string_view text,
+                           const std::vector<std::size_t>& splits = {});
 
 }  // namespace lumvik::testing

@@ -14,8 +14,10 @@ struct Row {
   std::string expected;
 };
 
-lumvik::Lines View(const std::vector<std::string>& lines) {
-  return {lines.begin(), lines.end()};
+std::string Text(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
 }
 
 // Each row of a table is named after the rule it shows, and printed so.
@@ -30,7 +32,7 @@ void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 class ConvertTextRule : public testing::TestWithParam<Row> {};
 
 TEST_P(ConvertTextRule, GivesExpectedText) {
-  EXPECT_EQ(lumvik::ConvertText(View(GetParam().input)), GetParam().expected);
+  EXPECT_EQ(lumvik::ConvertText(Text(GetParam().input)), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"2 + 2 = 4"},
             "2&nbsp;+&nbsp;2&nbsp;=&nbsp;4"},
         Row{"digit_tied", {"ma 5 lat"}, "ma 5&nbsp;lat"},
-        Row{"dash_tied", {"tak - nie"}, "tak -&nbsp;nie"},
+        Row{"dash_tied_to_word_before", {"tak - nie"}, "tak&nbsp;- nie"},
         Row{"word_at_line_end_tied_to_next_line",
             {"kot i", "", "  ", "pies"},
             "kot i&nbsp;pies"},
@@ -93,6 +95,131 @@ INSTANTIATE_TEST_SUITE_P(
             {std::string("kot \0 pies", 10)},
             std::string("kot \0&nbsp;pies", 15)}),
     NameOf<Row>);
+
+// The dashes and bars that a browser may break a line after: the tie goes
+// before them.
+INSTANTIATE_TEST_SUITE_P(
+    Dashes, ConvertTextRule,
+    testing::Values(
+        Row{"hyphen_minus", {"tak - nie"}, "tak&nbsp;- nie"},
+        Row{"hyphen", {"tak \u2010 nie"}, "tak&nbsp;\u2010 nie"},
+        Row{"non_breaking_hyphen", {"tak \u2011 nie"}, "tak&nbsp;\u2011 nie"},
+        Row{"figure_dash", {"tak \u2012 nie"}, "tak&nbsp;\u2012 nie"},
+        Row{"en_dash", {"tak \u2013 nie"}, "tak&nbsp;\u2013 nie"},
+        Row{"em_dash", {"tak \u2014 nie"}, "tak&nbsp;\u2014 nie"},
+        Row{"horizontal_bar", {"tak \u2015 nie"}, "tak&nbsp;\u2015 nie"},
+        Row{"minus_sign", {"5 \u2212 3"}, "5&nbsp;\u2212 3"},
+        Row{"vertical_bar", {"tak | nie"}, "tak&nbsp;| nie"},
+        Row{"dash_at_start_keeps_its_space", {"- tak nie"}, "- tak nie"},
+        Row{"em_dash_at_start_keeps_its_space",
+            {"\u2014 a to co?"},
+            "\u2014 a&nbsp;to co?"},
+        Row{"dash_at_end_tied", {"tak -"}, "tak&nbsp;-"},
+        Row{"em_dash_at_end_tied", {"tak \u2014"}, "tak&nbsp;\u2014"},
+        Row{"dash_between_one_character_words", {"a - b"}, "a&nbsp;- b"},
+        Row{"dash_after_tied_word",
+            {"to i - w domu"},
+            "to i&nbsp;- w&nbsp;domu"},
+        Row{"dash_starting_a_line_tied_across_the_join",
+            {"tak", "", "\u2013 nie"},
+            "tak&nbsp;\u2013 nie"},
+        Row{"dash_ending_a_line_tied_before_it",
+            {"tak \u2013", "nie"},
+            "tak&nbsp;\u2013 nie"},
+        Row{"two_dashes_are_a_word", {"tak -- nie"}, "tak -- nie"},
+        Row{"dash_in_word_untouched",
+            {"biało-czerwony i w"},
+            "biało-czerwony i&nbsp;w"},
+        Row{"dash_after_entity_stays", {"tak&nbsp;- nie"}, "tak&nbsp;- nie"},
+        Row{"result_of_dash_tied_after_stays",
+            {"tak -&nbsp;nie"},
+            "tak -&nbsp;nie"}),
+    NameOf<Row>);
+
+// Markup passes byte for byte; the text around it gets the rules.
+INSTANTIATE_TEST_SUITE_P(
+    Markup, ConvertTextRule,
+    testing::Values(
+        Row{"one_character_words_in_tag_untouched",
+            {"<input a b c> i w"},
+            "<input a b c> i&nbsp;w"},
+        Row{"class_names_kept_apart",
+            {"<p class=\"a b\">x</p>"},
+            "<p class=\"a b\">x</p>"},
+        Row{"quoted_angle_bracket_does_not_close_tag",
+            {"<a title=\"x > a b\" href='y>z'> i w"},
+            "<a title=\"x > a b\" href='y>z'> i&nbsp;w"},
+        Row{"comment_untouched",
+            {"o <!-- a b --> i w"},
+            "o&nbsp;<!-- a b --> i&nbsp;w"},
+        Row{"comment_closing_at_once", {"<!--> a b"}, "<!--> a&nbsp;b"},
+        Row{"doctype_untouched",
+            {"<!DOCTYPE a b> i w"},
+            "<!DOCTYPE a b> i&nbsp;w"},
+        Row{"processing_instruction_untouched",
+            {"<?xml a b?> i w"},
+            "<?xml a b?> i&nbsp;w"},
+        Row{"style_untouched",
+            {"<style>a b{}</style> i w"},
+            "<style>a b{}</style> i&nbsp;w"},
+        Row{"script_untouched",
+            {"<script>if (a < b) x = 1;</script> i w"},
+            "<script>if (a < b) x = 1;</script> i&nbsp;w"},
+        Row{"textarea_untouched",
+            {"<textarea>a b</textarea>"},
+            "<textarea>a b</textarea>"},
+        Row{"pre_keeps_lines_blank_lines_and_indentation",
+            {"Kod i w nim:", "<pre>x = 1", "", "  if a b:", "\ty = 2", "</pre>",
+             "i w"},
+            "Kod i&nbsp;w&nbsp;nim: <pre>x = 1\n\n  if a b:\n\ty = 2\n</pre> "
+            "i&nbsp;w"},
+        Row{"uppercase_end_tag_closes",
+            {"<PRE>a b</PRE > i w"},
+            "<PRE>a b</PRE > i&nbsp;w"},
+        Row{"code_inside_pre_stays_inside",
+            {"<pre><code>a b</code> c d</pre> i w"},
+            "<pre><code>a b</code> c d</pre> i&nbsp;w"},
+        Row{"nested_pre_closes_at_its_own_end",
+            {"<pre>a <pre>b c</pre> d e</pre> i w"},
+            "<pre>a <pre>b c</pre> d e</pre> i&nbsp;w"},
+        Row{"kbd_and_samp_untouched",
+            {"<kbd>a b</kbd> <samp>c d</samp>"},
+            "<kbd>a b</kbd> <samp>c d</samp>"},
+        Row{"element_never_closed_passes_to_the_end",
+            {"i w <code>a b", "", "c d"},
+            "i&nbsp;w&nbsp;<code>a b\n\nc d\n"},
+        Row{"line_break_inside_tag_kept",
+            {"<a", "href=x>i w</a>"},
+            "<a\nhref=x>i w</a>"},
+        Row{"word_after_tag_is_no_one_character_word",
+            {"<p>i w domu"},
+            "<p>i w&nbsp;domu"},
+        Row{"word_before_tag_tied",
+            {"kot i <b>pies</b>"},
+            "kot i&nbsp;<b>pies</b>"},
+        Row{"unclosed_angle_bracket_is_text",
+            {"a <b i w"},
+            "a&nbsp;<b i&nbsp;w"},
+        Row{"angle_bracket_before_space_is_a_word",
+            {"2 < 3 i w"},
+            "2&nbsp;<&nbsp;3&nbsp;i&nbsp;w"},
+        Row{"angle_bracket_before_digit_is_text",
+            {"xy <3 a b>"},
+            "xy <3 a&nbsp;b>"},
+        Row{"tag_longer_than_look_ahead_is_text",
+            {"<a " + std::string(70000, 'x') + " i w>"},
+            "<a " + std::string(70000, 'x') + " i&nbsp;w>"},
+        Row{"blanks_longer_than_look_ahead_kept",
+            {"kot i" + std::string(70000, ' '), "pies"},
+            "kot i&nbsp;" + std::string(69999, ' ') + " pies"}),
+    NameOf<Row>);
+
+// Without markup every '<' is a character of the text.
+TEST(ConvertTextPlain, TiesInsideWhatLooksLikeMarkup) {
+  EXPECT_EQ(
+      lumvik::ConvertText("<input a b> <pre>x a\n\nb</pre>", {.markup = false}),
+      "<input a&nbsp;b> <pre>x a&nbsp;b</pre>");
+}
 
 // SplitLines, one row per kind of line break.
 struct SplitRow {

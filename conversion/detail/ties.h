@@ -13,25 +13,31 @@
 
 namespace lumvik::detail {
 
-// Which bytes of a 64-byte chunk are spaces and which have the high bit set,
-// one bit per byte, bit i for byte i.
+// Which bytes of a 64-byte chunk are spaces, which have the high bit set and
+// which are a one-byte dash ('-' or '|'), one bit per byte, bit i for byte i.
 struct ChunkBits {
   std::uint64_t spaces = 0;
   std::uint64_t high = 0;
+  std::uint64_t dashes = 0;
 };
 
-inline ChunkBits Classify(const char* chunk) {
+[[gnu::always_inline]] inline ChunkBits Classify(const char* chunk) {
   ChunkBits bits;
 #if defined(__SSE2__) && !defined(LUMVIK_PORTABLE_CLASSIFY)
   const __m128i space = _mm_set1_epi8(' ');
+  const __m128i minus = _mm_set1_epi8('-');
+  const __m128i bar = _mm_set1_epi8('|');
   for (int block = 0; block < 4; ++block) {
     const __m128i bytes =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + 16 * block));
     const auto spaces =
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, space)));
     const auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+    const auto dashes = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_cmpeq_epi8(bytes, minus), _mm_cmpeq_epi8(bytes, bar))));
     bits.spaces |= std::uint64_t{spaces} << (16 * block);
     bits.high |= std::uint64_t{high} << (16 * block);
+    bits.dashes |= std::uint64_t{dashes} << (16 * block);
   }
 #else
   constexpr std::uint64_t kOnes = 0x0101010101010101;
@@ -39,28 +45,49 @@ inline ChunkBits Classify(const char* chunk) {
   constexpr std::uint64_t kHigh = kOnes * 0x80;
   // Gathers the top bit of every byte into the top byte, byte i to bit i.
   constexpr std::uint64_t kGather = 0x0102040810204080;
+  // 0x80 exactly in the bytes that equal c.
+  const auto equal = [](std::uint64_t bytes, char c) {
+    const std::uint64_t x = bytes ^ (kOnes * static_cast<unsigned char>(c));
+    return ~(((x & kLow7) + kLow7) | x | kLow7);
+  };
+  const auto gather = [](std::uint64_t tops) {
+    return (((tops >> 7) * kGather) >> 56);
+  };
   for (int block = 0; block < 8; ++block) {
     std::uint64_t bytes;
     std::memcpy(&bytes, chunk + 8 * block, 8);
     if constexpr (std::endian::native == std::endian::big)
       bytes = __builtin_bswap64(bytes);
-    // 0x80 exactly in the bytes that hold a space.
-    const std::uint64_t x = bytes ^ (kOnes * ' ');
-    const std::uint64_t spaces = ~(((x & kLow7) + kLow7) | x | kLow7);
-    bits.spaces |= (((spaces >> 7) * kGather) >> 56) << (8 * block);
-    bits.high |= ((((bytes & kHigh) >> 7) * kGather) >> 56) << (8 * block);
+    bits.spaces |= gather(equal(bytes, ' ')) << (8 * block);
+    bits.high |= gather(bytes & kHigh) << (8 * block);
+    bits.dashes |= gather(equal(bytes, '-') | equal(bytes, '|')) << (8 * block);
   }
 #endif
   return bits;
 }
 
-// The spaces of a chunk that directly follow a one-character word, one bit
-// per byte. previous holds the bits of the chunk before, or a space just
-// before the text for the first chunk. Decides without a branch per word;
-// only a short word of non-ASCII bytes is looked at byte by byte.
-inline std::uint64_t TiedSpaces(const ChunkBits& bits,
-                                const ChunkBits& previous,
-                                std::string_view text, std::size_t base) {
+// True for the dashes and bars that a browser may break a line after.
+inline bool IsDash(std::string_view character) {
+  if (character.size() == 1) return character[0] == '-' || character[0] == '|';
+  if (character.size() != 3 || character[0] != '\xE2') return false;
+  if (character[1] == '\x80')
+    return character[2] >= '\x90' && character[2] <= '\x95';
+  return character[1] == '\x88' && character[2] == '\x92';
+}
+
+// The tied spaces of one chunk: those of its own, and those of the chunk
+// before that a dash in this chunk ties (a dash ties the space before it).
+struct ChunkTies {
+  std::uint64_t own = 0;
+  std::uint64_t before = 0;
+};
+
+// Decides without a branch per word; only a short word of non-ASCII bytes is
+// looked at byte by byte. previous holds the bits of the chunk before (whose
+// bytes stand before chunk), or a space just before the text for the first.
+[[gnu::always_inline]] inline ChunkTies TiedSpaces(const ChunkBits& bits,
+                                                   const ChunkBits& previous,
+                                                   const char* chunk) {
   // Bit i of back(n): byte i - n, reaching into the chunk before.
   const auto back = [](std::uint64_t now, std::uint64_t before, int n) {
     return (now << n) | (before >> (64 - n));
@@ -75,7 +102,11 @@ inline std::uint64_t TiedSpaces(const ChunkBits& bits,
   const std::uint64_t h2 = back(bits.high, previous.high, 2);
   const std::uint64_t h3 = back(bits.high, previous.high, 3);
   const std::uint64_t h4 = back(bits.high, previous.high, 4);
-  std::uint64_t ties = s & ~s1 & s2;
+  const std::uint64_t d1 = back(bits.dashes, previous.dashes, 1);
+  // A one-byte word ties the space after it, a one-byte dash the one before.
+  const std::uint64_t word = s & ~s1 & s2;
+  const std::uint64_t dash = word & d1;
+  ChunkTies ties{(word & ~d1) | (dash >> 2), dash << 62};
   // A word of two to four bytes, every one of them non-ASCII (so none a
   // space), may be one character.
   const std::uint64_t two = s3 & h2;
@@ -84,10 +115,16 @@ inline std::uint64_t TiedSpaces(const ChunkBits& bits,
   for (std::uint64_t maybe = s & h1 & (two | three | four); maybe != 0;
        maybe &= maybe - 1) {
     const int bit = std::countr_zero(maybe);
-    const std::size_t space = base + static_cast<std::size_t>(bit);
     const int length = (s3 >> bit) & 1 ? 2 : (s4 >> bit) & 1 ? 3 : 4;
-    if (IsOneCharacter(text.substr(space - length, length)))
-      ties |= std::uint64_t{1} << bit;
+    const std::string_view character(chunk + bit - length, length);
+    if (!IsOneCharacter(character)) continue;
+    if (!IsDash(character)) {
+      ties.own |= std::uint64_t{1} << bit;
+    } else if (const int space = bit - length - 1; space >= 0) {
+      ties.own |= std::uint64_t{1} << space;
+    } else {
+      ties.before |= std::uint64_t{1} << (64 + space);
+    }
   }
   return ties;
 }

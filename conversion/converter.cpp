@@ -1,0 +1,22 @@
+#include "conversion.h"
+
+namespace lumvik {
+
+Converter::Converter(const Options& options)
+    : joiner_(options.markup, options.lineBreaks == LineBreaks::kKeep) {}
+
+void Converter::Feed(std::string_view block, std::string& out) {
+  joiner_.Feed(block, out);
+}
+
+void Converter::Finish(std::string& out) { joiner_.Finish(out); }
+
+std::string ConvertText(std::string_view text, const Options& options) {
+  Converter converter(options);
+  std::string out;
+  converter.Feed(text, out);
+  converter.Finish(out);
+  return out;
+}
+
+}  // namespace lumvik

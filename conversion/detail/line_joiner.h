@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "tie_writer.h"
+
+namespace lumvik::detail {
+
+// How far the conversion looks ahead: a tag or comment that does not close
+// within it is text, and a run of blanks longer than it is kept as it stands.
+inline constexpr std::size_t kLookAhead = 64 * 1024;
+
+// The first half of the conversion: splits the text into lines, recognises
+// markup, and gives the joined text (or the kept lines) to a TieWriter.
+class LineJoiner {
+ public:
+  LineJoiner(bool markup, bool keepLines) : markup_(markup), keep_(keepLines) {}
+  void Feed(std::string_view block, std::string& out);
+  void Finish(std::string& out);
+
+ private:
+  enum class Mode { kText, kTag, kRaw };
+  enum class Tag { kOpen, kEndOpen, kBang, kBangDash, kComment, kBogus, kBody };
+
+  // Text up to the first '<' that may open markup (when markup counts);
+  // gives the position of that '<' or the end.
+  std::size_t Text(std::string_view text, bool markup, std::string& out);
+  void Words(std::string_view run, std::string& out);
+  void Blanks(std::string_view blanks, std::string& out);
+  void Break(char c, std::string& out);
+  void Content();
+  void HeldOverflow(std::string& out);
+  std::size_t ScanTag(std::string_view block, std::size_t at, std::string& out);
+  std::size_t ScanRaw(std::string_view block, std::size_t at);
+  void TagIsText(std::string& out);
+  void TagIsMarkup();
+
+  const bool markup_;
+  const bool keep_;
+  TieWriter ties_;
+  Mode mode_ = Mode::kText;
+
+  // Lines: whether any content came yet and whether the current line has
+  // some; the blanks held back (and, with kept lines, the line gap).
+  bool started_ = false;
+  bool lineHasContent_ = false;
+  std::string held_;
+  bool heldBreak_ = false;
+  // A run of blanks too long to hold: written as text (spill_), or, for a
+  // line gap, as it stands straight to the output (verbatim_).
+  bool spill_ = false;
+  bool verbatim_ = false;
+
+  // A possible tag, held until its '>' shows whether it is one.
+  std::string tag_;
+  Tag tagState_ = Tag::kOpen;
+  char quote_ = 0;
+  bool afterEquals_ = false;
+
+  // The element whose content passes as it stands, up to its end tag.
+  std::string_view rawName_;
+  bool rawNests_ = false;
+  int depth_ = 0;
+  int match_ = -1;
+  bool closing_ = false;
+  bool rawClosing_ = false;
+};
+
+}  // namespace lumvik::detail

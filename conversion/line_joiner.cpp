@@ -1,0 +1,364 @@
+#include "detail/line_joiner.h"
+
+#include <algorithm>
+#include <array>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace lumvik::detail {
+
+namespace {
+
+bool IsLetter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+bool IsBreak(char c) { return c == '\n' || c == '\r'; }
+bool IsTagSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+bool IsNameEnd(char c) { return IsTagSpace(c) || c == '/' || c == '>'; }
+char Lower(char c) { return IsLetter(c) ? static_cast<char>(c | 0x20) : c; }
+
+// The first byte at or after from that is a control code, or a '<' when
+// markup counts.
+std::size_t FindSpecial(std::string_view text, std::size_t from, bool markup) {
+  std::size_t at = from;
+#if defined(__SSE2__)
+  const __m128i controls = _mm_set1_epi8(0x1F);
+  const __m128i open = _mm_set1_epi8(markup ? '<' : '\x1F');
+  for (; at + 16 <= text.size(); at += 16) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const __m128i control =
+        _mm_cmpeq_epi8(_mm_max_epu8(bytes, controls), controls);
+    const int found =
+        _mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(bytes, open)));
+    if (found != 0)
+      return at + static_cast<std::size_t>(
+                      std::countr_zero(static_cast<unsigned>(found)));
+  }
+#endif
+  for (; at < text.size(); ++at) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c < 0x20 || (markup && c == '<')) return at;
+  }
+  return at;
+}
+
+struct RawElement {
+  std::string_view name;
+  bool nests;
+};
+
+// Elements whose content is no text to convert. Of these, only the ones
+// that a browser parses as ordinary elements can hold themselves.
+constexpr std::array kRawElements = {
+    RawElement{"script", false},   RawElement{"style", false},
+    RawElement{"textarea", false}, RawElement{"pre", true},
+    RawElement{"code", true},      RawElement{"kbd", true},
+    RawElement{"samp", true}};
+
+}  // namespace
+
+void LineJoiner::Feed(std::string_view block, std::string& out) {
+  // The joined text is never longer than the text and one space per line.
+  ties_.Reserve(block.size() + block.size() / 8);
+  std::size_t at = 0;
+  while (at < block.size()) {
+    switch (mode_) {
+      case Mode::kText:
+        at += Text(block.substr(at), markup_, out);
+        if (at < block.size()) {
+          tag_.assign(1, '<');
+          tagState_ = Tag::kOpen;
+          mode_ = Mode::kTag;
+          ++at;
+        }
+        break;
+      case Mode::kTag:
+        at = ScanTag(block, at, out);
+        break;
+      case Mode::kRaw:
+        at = ScanRaw(block, at);
+        break;
+    }
+  }
+  ties_.Write(out);
+}
+
+void LineJoiner::Finish(std::string& out) {
+  if (mode_ == Mode::kTag) TagIsText(out);
+  mode_ = Mode::kText;
+  ties_.Close(out);
+  if (keep_) out += held_;
+  held_.clear();
+}
+
+std::size_t LineJoiner::Text(std::string_view text, bool markup,
+                             std::string& out) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t special = FindSpecial(text, at, markup);
+    if (special > at) Words(text.substr(at, special - at), out);
+    at = special;
+    if (at == text.size() || text[at] == '<') return at;
+    if (IsBreak(text[at])) {
+      Break(text[at], out);
+    } else {
+      Blanks(text.substr(at, 1), out);
+    }
+    ++at;
+  }
+  return at;
+}
+
+// A run of spaces and word bytes within a line.
+void LineJoiner::Words(std::string_view run, std::string& out) {
+  if (run.front() != ' ' && run.back() != ' ') {
+    Content();
+    return ties_.Text(run);
+  }
+  const std::size_t first = run.find_first_not_of(' ');
+  if (first == run.npos) return Blanks(run, out);
+  const std::size_t last = run.find_last_not_of(' ');
+  if (first > 0) Blanks(run.substr(0, first), out);
+  Content();
+  ties_.Text(run.substr(first, last + 1 - first));
+  if (last + 1 < run.size()) Blanks(run.substr(last + 1), out);
+}
+
+// Comes before every word byte and every piece of markup.
+void LineJoiner::Content() {
+  if (keep_) {
+    if (verbatim_) {
+      verbatim_ = false;
+    } else if (heldBreak_) {
+      ties_.Gap(held_);
+    } else if (!held_.empty()) {
+      ties_.Text(held_);
+    }
+  } else if (!lineHasContent_) {
+    if (started_) ties_.Text(" ");
+  } else if (!held_.empty()) {
+    ties_.Text(held_);
+  }
+  held_.clear();
+  heldBreak_ = false;
+  spill_ = false;
+  lineHasContent_ = true;
+  started_ = true;
+}
+
+void LineJoiner::Blanks(std::string_view blanks, std::string& out) {
+  if (keep_ ? !started_ || verbatim_ : !lineHasContent_) {
+    // Before the first line, kept lines keep their blanks, joined ones lose
+    // them; ties_ holds nothing then.
+    if (keep_) out += blanks;
+    return;
+  }
+  if (spill_) return ties_.Text(blanks);
+  held_ += blanks;
+  if (held_.size() > kLookAhead) HeldOverflow(out);
+}
+
+void LineJoiner::Break(char c, std::string& out) {
+  if (!keep_) {
+    held_.clear();
+    spill_ = false;
+    lineHasContent_ = false;
+    return;
+  }
+  if (!started_ || verbatim_) {
+    out += c;
+    return;
+  }
+  spill_ = false;
+  held_ += c;
+  heldBreak_ = true;
+  if (held_.size() > kLookAhead) HeldOverflow(out);
+}
+
+void LineJoiner::HeldOverflow(std::string& out) {
+  if (heldBreak_) {
+    // A line gap too long to hold is never tied: the text before it ends
+    // there, and the gap goes out as it stands.
+    ties_.Close(out);
+    out += held_;
+    verbatim_ = true;
+  } else {
+    ties_.Text(held_);
+    spill_ = true;
+  }
+  held_.clear();
+  heldBreak_ = false;
+}
+
+// Reads a possible tag from at on; the tag is held in tag_ until its end
+// shows whether it is markup.
+std::size_t LineJoiner::ScanTag(std::string_view block, std::size_t at,
+                                std::string& out) {
+  for (; at < block.size(); ++at) {
+    const char c = block[at];
+    switch (tagState_) {
+      case Tag::kOpen:
+        if (IsLetter(c)) {
+          tagState_ = Tag::kBody;
+          quote_ = 0;
+          afterEquals_ = false;
+        } else if (c == '/') {
+          tagState_ = Tag::kEndOpen;
+        } else if (c == '!') {
+          tagState_ = Tag::kBang;
+        } else if (c == '?') {
+          tagState_ = Tag::kBogus;
+        } else {
+          TagIsText(out);
+          return at;
+        }
+        tag_ += c;
+        continue;
+      case Tag::kEndOpen:
+        if (!IsLetter(c)) {
+          TagIsText(out);
+          return at;
+        }
+        tagState_ = Tag::kBody;
+        quote_ = 0;
+        afterEquals_ = false;
+        tag_ += c;
+        continue;
+      case Tag::kBang:
+        tagState_ = c == '-' ? Tag::kBangDash : Tag::kBogus;
+        break;
+      case Tag::kBangDash:
+        tagState_ = c == '-' ? Tag::kComment : Tag::kBogus;
+        break;
+      case Tag::kComment:
+        tag_ += c;
+        // The "-->" may share its dashes with the opening "<!--".
+        if (c == '>' && tag_.size() >= 5 &&
+            tag_.compare(tag_.size() - 3, 3, "-->") == 0) {
+          TagIsMarkup();
+          return at + 1;
+        }
+        if (tag_.size() > kLookAhead) {
+          TagIsText(out);
+          return at + 1;
+        }
+        continue;
+      case Tag::kBogus:
+        break;
+      case Tag::kBody:
+        if (quote_ != 0) {
+          if (c == quote_) quote_ = 0;
+        } else if (c == '>') {
+          break;
+        } else if (afterEquals_ && (c == '"' || c == '\'')) {
+          quote_ = c;
+          afterEquals_ = false;
+        } else if (c == '=') {
+          afterEquals_ = true;
+        } else if (!IsTagSpace(c)) {
+          afterEquals_ = false;
+        }
+        tag_ += c;
+        if (tag_.size() > kLookAhead) {
+          TagIsText(out);
+          return at + 1;
+        }
+        continue;
+    }
+    // Here the states that end at the first '>' outside quotes.
+    tag_ += c;
+    if (c == '>' && tagState_ != Tag::kBangDash && tagState_ != Tag::kComment) {
+      TagIsMarkup();
+      return at + 1;
+    }
+    if (tag_.size() > kLookAhead) {
+      TagIsText(out);
+      return at + 1;
+    }
+  }
+  return at;
+}
+
+// What was held as a possible tag is text after all; a '<' in it opens no
+// markup, so that each byte is looked at a bounded number of times.
+void LineJoiner::TagIsText(std::string& out) {
+  const std::string text = std::move(tag_);
+  tag_.clear();
+  mode_ = Mode::kText;
+  Text(text, false, out);
+}
+
+void LineJoiner::TagIsMarkup() {
+  Content();
+  ties_.Markup(tag_);
+  mode_ = Mode::kText;
+  if (tagState_ != Tag::kBody || tag_[1] == '/') return;
+  for (const RawElement& element : kRawElements) {
+    const std::size_t size = element.name.size();
+    if (tag_.size() < size + 2 || !IsNameEnd(tag_[size + 1])) continue;
+    if (!std::equal(element.name.begin(), element.name.end(), tag_.begin() + 1,
+                    [](char a, char b) { return a == Lower(b); }))
+      continue;
+    mode_ = Mode::kRaw;
+    rawName_ = element.name;
+    rawNests_ = element.nests;
+    depth_ = 0;
+    match_ = -1;
+    rawClosing_ = false;
+  }
+  tag_.clear();
+}
+
+// The content of a raw element and its end tag pass as they stand; only
+// the tags of the element's own name are followed.
+std::size_t LineJoiner::ScanRaw(std::string_view block, std::size_t at) {
+  std::size_t end = at;
+  bool closed = false;
+  for (; end < block.size() && !closed; ++end) {
+    const char c = block[end];
+    if (rawClosing_) {
+      closed = c == '>';
+      continue;
+    }
+    if (match_ < 0) {
+      if (c == '<') {
+        match_ = 0;
+        closing_ = false;
+      }
+      continue;
+    }
+    if (match_ == 0 && !closing_ && c == '/') {
+      closing_ = true;
+      continue;
+    }
+    const auto matched = static_cast<std::size_t>(match_);
+    if (matched < rawName_.size()) {
+      if (Lower(c) == rawName_[matched]) {
+        ++match_;
+        continue;
+      }
+    } else if (IsNameEnd(c)) {
+      if (!closing_) {
+        if (rawNests_) ++depth_;
+      } else if (depth_ > 0) {
+        --depth_;
+      } else {
+        rawClosing_ = true;
+        closed = c == '>';
+      }
+    }
+    match_ = -1;
+    if (c == '<') {
+      match_ = 0;
+      closing_ = false;
+    }
+  }
+  ties_.Markup(block.substr(at, end - at));
+  if (closed) mode_ = Mode::kText;
+  return end;
+}
+
+}  // namespace lumvik::detail
