@@ -6,9 +6,10 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 BUILD_PACKAGES := cmake make g++ qt6-base-dev qt6-qpa-plugins fonts-dejavu-core \
 	librsvg2-bin libgtest-dev libbenchmark-dev clang libclang-rt-dev
 # The end-to-end tests run the program on a real X server against xclip;
-# the package tests build and check the Debian package.
+# the package tests build and check the Debian package; the browser tests
+# lay converted text out in headless Chromium.
 TEST_PACKAGES := xvfb xauth xclip xdotool x11-utils openbox \
-	dpkg-dev file desktop-file-utils appstream
+	dpkg-dev file desktop-file-utils appstream chromium python3
 
 .PHONY: run test build deps
 
