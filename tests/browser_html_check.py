@@ -41,14 +41,16 @@ def check(original, converted):
     before, after = render(original), render(converted)
     problems = [(kind, message) for kind, name in FACTS
                 for message in differences(kind, name, before[kind], after[kind])]
-    if problems and problems[0][0] == "structure":
-        problems = [p for p in problems if p[0] != "styles"]
 
     text = after["text"]
     spans, original_spans = words(text), words(before["text"])
     shown = [text[slice(*s)] for s in spans]
-    if shown != [before["text"][slice(*s)] for s in original_spans]:
-        problems.append(("text", "the words differ, not only the spaces between them"))
+    original_words = [before["text"][slice(*s)] for s in original_spans]
+    if shown != original_words:
+        k = next((k for k, (a, b) in enumerate(zip(original_words, shown)) if a != b),
+                 min(len(shown), len(original_words)))
+        problems.append(("text", "the words differ from word %d on: %r became %r" %
+                         (k, original_words[k:k + 5], shown[k:k + 5])))
         return problems, 0
 
     def gap(t, s, g):
