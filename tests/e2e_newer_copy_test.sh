@@ -7,18 +7,7 @@ set -u
 lumvik=$1
 trials=${2:-10}
 source "$(dirname "$0")/xvfb_session.sh"
-source "$(dirname "$0")/checks.sh"
-scratch=$(mktemp -d)
-pids=()
-
-cleanup() {
-  for pid in "${pids[@]}" ${lumvik_pid:-} ${xvfb_pid:-}; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-start_xvfb "$scratch" || exit 1
+xvfb_test_session || exit 1
 start_lumvik "$lumvik" "$scratch/lumvik.log" || exit 1
 xdotool key w
 sleep 1.2

@@ -2,16 +2,7 @@
 # folder, and the programs they start in pids, all ended on exit.
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/xvfb_session.sh"
-source "$here/checks.sh"
-scratch=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}" ${lumvik_pid:-} ${xvfb_pid:-}; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-start_xvfb "$scratch" || exit 1
+xvfb_test_session || exit 1
 
 # hex: standard input as hex digits, as x11_owner.py takes its offers.
 hex() { od -An -tx1 | tr -d ' \n'; }
