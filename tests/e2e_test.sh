@@ -96,7 +96,8 @@ own_clipboard() {
   "$owner_program" "$@" >"$scratch/owner.out" 2>&1 &
   owner=$!
   pids+=("$owner")
-  for _ in $(seq 50); do grep -q ready "$scratch/owner.out" && break; sleep 0.1; done
+  for _ in $(seq 50); do grep -q ready "$scratch/owner.out" && return 0; sleep 0.1; done
+  fail "the clipboard owner did not start: $(cat "$scratch/owner.out")"
 }
 
 own_clipboard "hasło i sekret" x-kde-passwordManagerHint secret
@@ -129,6 +130,16 @@ expect_converted "text beside HTML" "Kot i&nbsp;pies w&nbsp;domu"
 html=$(timeout 5 xclip -selection clipboard -o -t text/html 2>/dev/null)
 [ "$html" = $'<p class="a b">Kot i&nbsp;<b>pies</b>\nw&nbsp;domu</p>' ] ||
   fail "HTML beside the text: the clipboard holds '$html'"
+
+# A passage copied from a browser, as a reader of the pasted formatting sees
+# it: laid out by Chromium, it looks as before and breaks at no tie.
+fragment=$(dirname "$0")/browser/fragment.html
+own_clipboard "Kot i pies" text/html "$(cat "$fragment")"
+expect_converted "text beside a browser's HTML" "Kot i&nbsp;pies"
+timeout 5 xclip -selection clipboard -o -t text/html >"$scratch/fragment.html" 2>/dev/null
+python3 -B "$(dirname "$0")/browser_html_check.py" --expect-ties-at-breaks \
+  "$fragment" "$scratch/fragment.html" >"$scratch/browser.log" 2>&1 ||
+  fail "a browser's HTML, as Chromium shows it: $(cat "$scratch/browser.log")"
 
 xdotool key w
 sleep 1.2
