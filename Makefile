@@ -8,7 +8,7 @@ BUILD_PACKAGES := cmake make g++ qt6-base-dev qt6-qpa-plugins fonts-dejavu-core 
 # The end-to-end tests run the program on a real X server against xclip;
 # the package tests build and check the Debian package.
 TEST_PACKAGES := xvfb xauth xclip xdotool x11-utils openbox \
-	dpkg-dev file desktop-file-utils appstream
+	dpkg-dev file desktop-file-utils appstream time
 
 .PHONY: run test build deps
 
