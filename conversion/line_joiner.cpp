@@ -45,6 +45,33 @@ std::size_t FindSpecial(std::string_view text, std::size_t from, bool markup) {
   return at;
 }
 
+// The end of a whole tag that starts at at, in one reading: the common case
+// of a tag within one block, read without holding it; 0 when unsure.
+std::size_t WholeTag(std::string_view block, std::size_t at) {
+  if (at + 2 >= block.size() || block[at] != '<') return 0;
+  const std::size_t name = at + (block[at + 1] == '/' ? 2 : 1);
+  if (name >= block.size() || !IsLetter(block[name])) return 0;
+  const std::size_t limit = std::min(block.size(), at + kLookAhead + 1);
+  char quote = 0;
+  bool afterEquals = false;
+  for (std::size_t i = name + 1; i < limit; ++i) {
+    const char c = block[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '>') {
+      return i + 1;
+    } else if (afterEquals && (c == '"' || c == '\'')) {
+      quote = c;
+      afterEquals = false;
+    } else if (c == '=') {
+      afterEquals = true;
+    } else if (!IsTagSpace(c)) {
+      afterEquals = false;
+    }
+  }
+  return 0;
+}
+
 struct RawElement {
   std::string_view name;
   bool nests;
@@ -68,7 +95,10 @@ void LineJoiner::Feed(std::string_view block, std::string& out) {
     switch (mode_) {
       case Mode::kText:
         at += Text(block.substr(at), markup_, out);
-        if (at < block.size()) {
+        if (const std::size_t end = WholeTag(block, at); end != 0) {
+          TagIsMarkup(block.substr(at, end - at), true);
+          at = end;
+        } else if (at < block.size()) {
           tag_.assign(1, '<');
           tagState_ = Tag::kOpen;
           mode_ = Mode::kTag;
@@ -238,7 +268,7 @@ std::size_t LineJoiner::ScanTag(std::string_view block, std::size_t at,
         // The "-->" may share its dashes with the opening "<!--".
         if (c == '>' && tag_.size() >= 5 &&
             tag_.compare(tag_.size() - 3, 3, "-->") == 0) {
-          TagIsMarkup();
+          TagIsMarkup(tag_, tagState_ == Tag::kBody);
           return at + 1;
         }
         if (tag_.size() > kLookAhead) {
@@ -271,7 +301,7 @@ std::size_t LineJoiner::ScanTag(std::string_view block, std::size_t at,
     // Here the states that end at the first '>' outside quotes.
     tag_ += c;
     if (c == '>' && tagState_ != Tag::kBangDash && tagState_ != Tag::kComment) {
-      TagIsMarkup();
+      TagIsMarkup(tag_, tagState_ == Tag::kBody);
       return at + 1;
     }
     if (tag_.size() > kLookAhead) {
@@ -291,15 +321,18 @@ void LineJoiner::TagIsText(std::string& out) {
   Text(text, false, out);
 }
 
-void LineJoiner::TagIsMarkup() {
+void LineJoiner::TagIsMarkup(std::string_view tag, bool element) {
   Content();
-  ties_.Markup(tag_);
+  ties_.Markup(tag);
   mode_ = Mode::kText;
-  if (tagState_ != Tag::kBody || tag_[1] == '/') return;
+  // Every element of kRawElements starts with one of these letters.
+  if (!element ||
+      std::string_view("ckpst").find(Lower(tag[1])) == std::string_view::npos)
+    return;
   for (const RawElement& element : kRawElements) {
     const std::size_t size = element.name.size();
-    if (tag_.size() < size + 2 || !IsNameEnd(tag_[size + 1])) continue;
-    if (!std::equal(element.name.begin(), element.name.end(), tag_.begin() + 1,
+    if (tag.size() < size + 2 || !IsNameEnd(tag[size + 1])) continue;
+    if (!std::equal(element.name.begin(), element.name.end(), tag.begin() + 1,
                     [](char a, char b) { return a == Lower(b); }))
       continue;
     mode_ = Mode::kRaw;

@@ -35,7 +35,7 @@ class LineJoiner {
   std::size_t ScanTag(std::string_view block, std::size_t at, std::string& out);
   std::size_t ScanRaw(std::string_view block, std::size_t at);
   void TagIsText(std::string& out);
-  void TagIsMarkup();
+  void TagIsMarkup(std::string_view tag, bool element);
 
   const bool markup_;
   const bool keep_;
