@@ -30,7 +30,7 @@ constexpr std::string_view kUsage =
     "line breaks. A tag or comment that does not close within 64 KiB is text.\n"
     "\n"
     "  --plain         take the text as plain text: no markup is recognised\n"
-    "                    printf 'a < b i c\\n' | lumvik-convert --plain\n"
+    "                    printf 'a <b i c\\n' | lumvik-convert --plain\n"
     "  --keep-lines    keep the text's own lines; a one-character word at a\n"
     "                  line's end is tied to the next line, joining the two\n"
     "                    lumvik-convert --keep-lines page.html >out.html\n"

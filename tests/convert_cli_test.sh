@@ -115,6 +115,9 @@ expect "in place without a file" 2 "$scratch/empty" "no FILE" -- "$convert" -i
 
 "$convert" --help >"$scratch/out" 2>&1 || fail "--help: exit status $?"
 grep -q '^Usage: lumvik-convert' "$scratch/out" || fail "--help: no usage line"
+for option in --plain --keep-lines --in-place; do
+  grep -q -- "$option" "$scratch/out" || fail "--help: $option not described"
+done
 "$convert" --version >"$scratch/out" 2>&1 || fail "--version: exit status $?"
 grep -qE '^lumvik-convert [0-9]+\.[0-9]+\.[0-9]+$' "$scratch/out" || fail "--version: $(cat "$scratch/out")"
 
