@@ -20,19 +20,34 @@ bool IsNameEnd(char c) { return IsTagSpace(c) || c == '/' || c == '>'; }
 char Lower(char c) { return IsLetter(c) ? static_cast<char>(c | 0x20) : c; }
 
 // The first byte at or after from that is a control code, or a '<' when
-// markup counts.
-std::size_t FindSpecial(std::string_view text, std::size_t from, bool markup) {
+// markup counts. With joined lines, a line feed between two word bytes is no
+// stop: it stands for the space that joins the two lines.
+std::size_t FindSpecial(std::string_view text, std::size_t from, bool markup,
+                        bool join) {
   std::size_t at = from;
 #if defined(__SSE2__)
   const __m128i controls = _mm_set1_epi8(0x1F);
+  const __m128i blanks = _mm_set1_epi8(0x20);
+  const __m128i feed = _mm_set1_epi8('\n');
   const __m128i open = _mm_set1_epi8(markup ? '<' : '\x1F');
-  for (; at + 16 <= text.size(); at += 16) {
-    const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-    const __m128i control =
-        _mm_cmpeq_epi8(_mm_max_epu8(bytes, controls), controls);
+  const auto load = [&](std::size_t i) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+  };
+  const auto atMost = [](__m128i bytes, __m128i limit) {
+    return _mm_cmpeq_epi8(_mm_max_epu8(bytes, limit), limit);
+  };
+  for (; at + 17 <= text.size(); at += 16) {
+    const __m128i bytes = load(at);
+    __m128i stop = atMost(bytes, controls);
+    if (join && at > from) {
+      const __m128i joinable =
+          _mm_andnot_si128(_mm_or_si128(atMost(load(at - 1), blanks),
+                                        atMost(load(at + 1), blanks)),
+                           _mm_cmpeq_epi8(bytes, feed));
+      stop = _mm_andnot_si128(joinable, stop);
+    }
     const int found =
-        _mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(bytes, open)));
+        _mm_movemask_epi8(_mm_or_si128(stop, _mm_cmpeq_epi8(bytes, open)));
     if (found != 0)
       return at + static_cast<std::size_t>(
                       std::countr_zero(static_cast<unsigned>(found)));
@@ -40,6 +55,10 @@ std::size_t FindSpecial(std::string_view text, std::size_t from, bool markup) {
 #endif
   for (; at < text.size(); ++at) {
     const auto c = static_cast<unsigned char>(text[at]);
+    if (join && c == '\n' && at > from && at + 1 < text.size() &&
+        static_cast<unsigned char>(text[at - 1]) > 0x20 &&
+        static_cast<unsigned char>(text[at + 1]) > 0x20)
+      continue;
     if (c < 0x20 || (markup && c == '<')) return at;
   }
   return at;
@@ -95,10 +114,7 @@ void LineJoiner::Feed(std::string_view block, std::string& out) {
     switch (mode_) {
       case Mode::kText:
         at += Text(block.substr(at), markup_, out);
-        if (const std::size_t end = WholeTag(block, at); end != 0) {
-          TagIsMarkup(block.substr(at, end - at), true);
-          at = end;
-        } else if (at < block.size()) {
+        if (mode_ == Mode::kText && at < block.size()) {
           tag_.assign(1, '<');
           tagState_ = Tag::kOpen;
           mode_ = Mode::kTag;
@@ -128,10 +144,19 @@ std::size_t LineJoiner::Text(std::string_view text, bool markup,
                              std::string& out) {
   std::size_t at = 0;
   while (at < text.size()) {
-    const std::size_t special = FindSpecial(text, at, markup);
+    const std::size_t special = FindSpecial(text, at, markup, !keep_);
     if (special > at) Words(text.substr(at, special - at), out);
     at = special;
-    if (at == text.size() || text[at] == '<') return at;
+    if (at == text.size()) return at;
+    if (text[at] == '<') {
+      // A tag that lies whole in the text is read at once, without holding.
+      const std::size_t end = WholeTag(text, at);
+      if (end == 0) return at;
+      TagIsMarkup(text.substr(at, end - at), true);
+      at = end;
+      if (mode_ != Mode::kText) return at;
+      continue;
+    }
     if (IsBreak(text[at])) {
       Break(text[at], out);
     } else {

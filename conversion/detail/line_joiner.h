@@ -16,7 +16,8 @@ inline constexpr std::size_t kLookAhead = 64 * 1024;
 // markup, and gives the joined text (or the kept lines) to a TieWriter.
 class LineJoiner {
  public:
-  LineJoiner(bool markup, bool keepLines) : markup_(markup), keep_(keepLines) {}
+  LineJoiner(bool markup, bool keepLines)
+      : markup_(markup), keep_(keepLines), ties_(!keepLines) {}
   void Feed(std::string_view block, std::string& out);
   void Finish(std::string& out);
 
