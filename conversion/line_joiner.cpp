@@ -71,25 +71,31 @@ std::size_t WholeTag(std::string_view block, std::size_t at) {
   const std::size_t name = at + (block[at + 1] == '/' ? 2 : 1);
   if (name >= block.size() || !IsLetter(block[name])) return 0;
   const std::size_t limit = std::min(block.size(), at + kLookAhead + 1);
-  char quote = 0;
-  bool afterEquals = false;
-  for (std::size_t i = name + 1; i < limit; ++i) {
-    const char c = block[i];
-    if (quote != 0) {
-      if (c == quote) quote = 0;
-    } else if (c == '>') {
-      return i + 1;
-    } else if (afterEquals && (c == '"' || c == '\'')) {
-      quote = c;
-      afterEquals = false;
-    } else if (c == '=') {
-      afterEquals = true;
-    } else if (!IsTagSpace(c)) {
-      afterEquals = false;
-    }
-  }
+  TagReader reader;
+  for (std::size_t i = name + 1; i < limit; ++i)
+    if (reader.Ends(block[i])) return i + 1;
   return 0;
 }
+
+}  // namespace
+
+bool TagReader::Ends(char c) {
+  if (quote != 0) {
+    if (c == quote) quote = 0;
+  } else if (c == '>') {
+    return true;
+  } else if (afterEquals && (c == '"' || c == '\'')) {
+    quote = c;
+    afterEquals = false;
+  } else if (c == '=') {
+    afterEquals = true;
+  } else if (!IsTagSpace(c)) {
+    afterEquals = false;
+  }
+  return false;
+}
+
+namespace {
 
 struct RawElement {
   std::string_view name;
@@ -258,8 +264,7 @@ std::size_t LineJoiner::ScanTag(std::string_view block, std::size_t at,
       case Tag::kOpen:
         if (IsLetter(c)) {
           tagState_ = Tag::kBody;
-          quote_ = 0;
-          afterEquals_ = false;
+          reader_ = {};
         } else if (c == '/') {
           tagState_ = Tag::kEndOpen;
         } else if (c == '!') {
@@ -278,8 +283,7 @@ std::size_t LineJoiner::ScanTag(std::string_view block, std::size_t at,
           return at;
         }
         tagState_ = Tag::kBody;
-        quote_ = 0;
-        afterEquals_ = false;
+        reader_ = {};
         tag_ += c;
         continue;
       case Tag::kBang:
@@ -304,18 +308,7 @@ std::size_t LineJoiner::ScanTag(std::string_view block, std::size_t at,
       case Tag::kBogus:
         break;
       case Tag::kBody:
-        if (quote_ != 0) {
-          if (c == quote_) quote_ = 0;
-        } else if (c == '>') {
-          break;
-        } else if (afterEquals_ && (c == '"' || c == '\'')) {
-          quote_ = c;
-          afterEquals_ = false;
-        } else if (c == '=') {
-          afterEquals_ = true;
-        } else if (!IsTagSpace(c)) {
-          afterEquals_ = false;
-        }
+        if (reader_.Ends(c)) break;
         tag_ += c;
         if (tag_.size() > kLookAhead) {
           TagIsText(out);
