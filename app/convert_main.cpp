@@ -43,7 +43,9 @@ constexpr std::string_view kUsage =
     "Exit status: 0 on success, 1 when a file could not be read or written,\n"
     "2 for a wrong option.\n";
 
-constexpr std::size_t kBlock = 1 << 18;
+// Blocks small enough that the input, the joined text and the output stay
+// in the cache together.
+constexpr std::size_t kBlock = 1 << 15;
 
 void Complain(const std::string& what, const char* why) {
   std::fprintf(stderr, "lumvik-convert: %s: %s\n", what.c_str(), why);
