@@ -45,6 +45,8 @@ void TieWriter::Reserve(std::size_t more) {
 }
 
 void TieWriter::Gap(std::string_view original) {
+  // A lone line feed is the common gap, and needs no gap of its own.
+  if (keepFeeds_ && original == "\n") return Text(original);
   const std::size_t at = bytes_.size();
   Append(" ", false);
   gaps_.resize(std::max(gaps_.size(), at / 64 + 1));
@@ -62,6 +64,7 @@ struct TieWriter::Pass {
   std::size_t gapWords;
   std::size_t endTie;
   bool feedsAreSpaces;
+  bool keepFeeds;
   std::size_t done;
   ChunkBits previous;
   std::uint64_t pending;
@@ -93,6 +96,7 @@ TieWriter::Pass TieWriter::Begin(std::string& out, std::size_t room) {
               gaps_.size(),
               endTie_,
               feedsAreSpaces_,
+              keepFeeds_,
               done_,
               previous_,
               pending_,
@@ -144,6 +148,7 @@ void TieWriter::End(const Pass& pass, std::string& out) {
   // Each chunk is copied whole, and after each tie the rest of it again,
   // behind the entity; what lies past the chunk is written over later.
   std::memcpy(at, chunk, kChunk);
+  if (pass.keepFeeds) feeds = 0;
   for (std::uint64_t events = ties | feeds; events != 0; events &= events - 1) {
     const int space = std::countr_zero(events);
     if (((ties >> space) & 1) == 0) {

@@ -54,10 +54,10 @@ class Bytes {
 // character that is never replaced. Holds back at most two chunks.
 class TieWriter {
  public:
-  // With feedsAreSpaces, a line feed of the text stands for the space that
-  // joins two lines, and is written as one.
-  explicit TieWriter(bool feedsAreSpaces = false)
-      : feedsAreSpaces_(feedsAreSpaces) {}
+  // With feedsAreSpaces, a line feed of the text stands for a space between
+  // two lines: written as a space, or with keepFeeds as it is, unless tied.
+  explicit TieWriter(bool feedsAreSpaces = false, bool keepFeeds = false)
+      : feedsAreSpaces_(feedsAreSpaces), keepFeeds_(keepFeeds) {}
 
   void Text(std::string_view bytes) { bytes_.append(bytes); }
   void Markup(std::string_view bytes) { Append(bytes, true); }
@@ -99,6 +99,7 @@ class TieWriter {
   std::uint64_t pending_ = 0;
   std::uint64_t pendingFeeds_ = 0;
   const bool feedsAreSpaces_;
+  const bool keepFeeds_;
   // The space that a dash at the end of the text ties.
   static constexpr std::size_t kNowhere = ~std::size_t{0};
   std::size_t endTie_ = kNowhere;
