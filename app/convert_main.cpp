@@ -1,7 +1,13 @@
 // lumvik-convert: the clipboard conversion as a filter on files or stdin.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -13,30 +19,169 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: lumvik-convert [FILE]...\n"
-    "Join the lines of the FILEs (or of standard input when there are none,\n"
-    "or for a FILE of -) into one line, write \"&nbsp;\" in place of the "
-    "space\n"
-    "after every one-character word, and print the result.\n"
+    "Usage: lumvik-convert [OPTION]... [FILE]...\n"
+    "Write \"&nbsp;\" in place of the space after every one-character word\n"
+    "of the FILEs (or of standard input when there are none, or for a FILE\n"
+    "of -), so that a browser never ends a line with such a word. A dash or\n"
+    "bar standing alone is tied to the word before it instead. The lines are\n"
+    "joined into one, and the result is printed.\n"
     "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n";
+    "HTML markup passes as it stands: tags, attributes, comments, and the\n"
+    "content of pre, code, kbd, samp, textarea, script and style, with their\n"
+    "line breaks. A tag or comment that does not close within 64 KiB is text.\n"
+    "\n"
+    "  --plain         take the text as plain text: no markup is recognised\n"
+    "                    printf 'a <b i c\\n' | lumvik-convert --plain\n"
+    "  --keep-lines    keep the text's own lines; a one-character word at a\n"
+    "                  line's end is tied to the next line, joining the two\n"
+    "                    lumvik-convert --keep-lines page.html >out.html\n"
+    "  -i, --in-place  convert each FILE and replace it; a file that the\n"
+    "                  conversion leaves unchanged is not rewritten\n"
+    "                    lumvik-convert -i --keep-lines site/*.html\n"
+    "  --help          show this help and exit\n"
+    "  --version       show the version and exit\n"
+    "\n"
+    "Exit status: 0 on success, 1 when a file could not be read or written,\n"
+    "2 for a wrong option.\n";
+
+// Blocks small enough that the input, the joined text and the output stay
+// in the cache together.
+constexpr std::size_t kBlock = 1 << 15;
 
 void Complain(const std::string& what, const char* why) {
   std::fprintf(stderr, "lumvik-convert: %s: %s\n", what.c_str(), why);
 }
 
-// Appends the whole stream to text; false on a read error.
-bool ReadAll(std::FILE* stream, std::string& text) {
-  char buffer[1 << 16];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0)
-    text.append(buffer, got);
-  return !std::ferror(stream);
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t done = ::write(fd, bytes.data(), bytes.size());
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(done));
+  }
+  return true;
 }
 
-bool Write(std::string_view bytes) {
-  return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+// Reads up to size bytes; -1 on an error.
+ssize_t ReadSome(int fd, char* buffer, std::size_t size) {
+  ssize_t got;
+  do {
+    got = ::read(fd, buffer, size);
+  } while (got < 0 && errno == EINTR);
+  return got;
+}
+
+// Where the converted text goes: a file descriptor, and, for a file edited
+// in place, a second reading of the original to tell whether it changed.
+struct Sink {
+  explicit Sink(int out, int originalIn = -1) : fd(out), original(originalIn) {}
+
+  int fd;
+  int original;
+  bool changed = false;
+  std::string compare;
+
+  bool Put(std::string& bytes) {
+    if (original >= 0 && !changed) {
+      compare.resize(bytes.size());
+      std::size_t have = 0;
+      while (have < bytes.size()) {
+        const ssize_t got =
+            ReadSome(original, compare.data() + have, bytes.size() - have);
+        if (got <= 0) break;
+        have += static_cast<std::size_t>(got);
+      }
+      changed = have < bytes.size() ||
+                std::memcmp(compare.data(), bytes.data(), have) != 0;
+    }
+    const bool written = WriteAll(fd, bytes);
+    bytes.clear();
+    return written;
+  }
+
+  // After the last byte: the original must hold no more.
+  void End() {
+    char byte;
+    if (original >= 0 && !changed) changed = ReadSome(original, &byte, 1) != 0;
+  }
+};
+
+enum class Failure { kNone, kRead, kWrite };
+
+// Converts the text from the given inputs into the sink.
+Failure Convert(const std::vector<int>& inputs, const lumvik::Options& options,
+                Sink& sink) {
+  const bool join = options.lineBreaks == lumvik::LineBreaks::kJoin;
+  lumvik::Converter converter(options);
+  std::string block(kBlock, '\0');
+  std::string out;
+  bool wrote = false;
+  for (const int fd : inputs) {
+    ssize_t got;
+    while ((got = ReadSome(fd, block.data(), block.size())) > 0) {
+      converter.Feed({block.data(), static_cast<std::size_t>(got)}, out);
+      wrote |= !out.empty();
+      if (out.size() >= kBlock && !sink.Put(out)) return Failure::kWrite;
+    }
+    if (got < 0) return Failure::kRead;
+    // Joined, each file ends a line, also without a final line break.
+    if (join) converter.Feed("\n", out);
+  }
+  converter.Finish(out);
+  wrote |= !out.empty();
+  if (join && wrote) out += '\n';
+  if (!sink.Put(out)) return Failure::kWrite;
+  sink.End();
+  return Failure::kNone;
+}
+
+// Converts one file and replaces it through a new file in its folder;
+// nothing is replaced on any error.
+bool ConvertInPlace(const std::string& name, const lumvik::Options& options) {
+  char resolved[PATH_MAX];
+  if (::realpath(name.c_str(), resolved) == nullptr) {
+    Complain(name, std::strerror(errno));
+    return false;
+  }
+  const std::string path = resolved;
+  const int input = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info;
+  if (input < 0 || ::fstat(input, &info) != 0 || !S_ISREG(info.st_mode)) {
+    Complain(name, input < 0 || errno != 0 ? std::strerror(errno)
+                                           : "not a regular file");
+    if (input >= 0) ::close(input);
+    return false;
+  }
+  const int original = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const std::string folder = path.substr(0, path.rfind('/') + 1);
+  std::string temporary = folder + ".lumvik-convert.XXXXXX";
+  const int output = original < 0 ? -1 : ::mkstemp(temporary.data());
+  if (output < 0) {
+    Complain(name, std::strerror(errno));
+    ::close(input);
+    if (original >= 0) ::close(original);
+    return false;
+  }
+  Sink sink(output, original);
+  const Failure failure = Convert({input}, options, sink);
+  const int error = errno;
+  ::close(input);
+  ::close(original);
+  const char* why = failure == Failure::kRead    ? std::strerror(error)
+                    : failure == Failure::kWrite ? "write error"
+                                                 : nullptr;
+  if (why == nullptr && sink.changed &&
+      (::fchmod(output, info.st_mode & 07777) != 0 ||
+       (::fchown(output, info.st_uid, info.st_gid) != 0 && errno != EPERM) ||
+       ::fsync(output) != 0))
+    why = std::strerror(errno);
+  if (::close(output) != 0 && why == nullptr) why = std::strerror(errno);
+  if (why == nullptr && sink.changed &&
+      ::rename(temporary.c_str(), path.c_str()) != 0)
+    why = std::strerror(errno);
+  if (why != nullptr || !sink.changed) ::unlink(temporary.c_str());
+  if (why != nullptr) Complain(name, why);
+  return why == nullptr;
 }
 
 }  // namespace
@@ -46,6 +191,8 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 
   std::vector<std::string> names;
+  lumvik::Options options;
+  bool inPlace = false;
   bool optionsEnd = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -53,63 +200,67 @@ int main(int argc, char** argv) {
       names.push_back(arg);
     } else if (arg == "--") {
       optionsEnd = true;
+    } else if (arg == "--plain") {
+      options.markup = false;
+    } else if (arg == "--keep-lines") {
+      options.lineBreaks = lumvik::LineBreaks::kKeep;
+    } else if (arg == "-i" || arg == "--in-place") {
+      inPlace = true;
     } else if (arg == "--help") {
-      return Write(kUsage) && std::fflush(stdout) == 0 ? 0 : 1;
+      return WriteAll(STDOUT_FILENO, kUsage) ? 0 : 1;
     } else if (arg == "--version") {
-      return Write("lumvik-convert " LUMVIK_VERSION "\n") &&
-                     std::fflush(stdout) == 0
-                 ? 0
-                 : 1;
+      return WriteAll(STDOUT_FILENO, "lumvik-convert " LUMVIK_VERSION "\n") ? 0
+                                                                            : 1;
     } else {
       Complain(arg, "unknown option (see --help)");
       return 2;
     }
   }
-  if (names.empty()) names.push_back("-");
 
-  // Every file is read before anything is written: a missing file gives an
-  // error, never a result that silently lacks its text.
-  std::vector<std::string> texts;
-  for (const std::string& name : names) {
-    std::string& text = texts.emplace_back();
-    if (name == "-") {
-      if (!ReadAll(stdin, text)) {
-        Complain("standard input", std::strerror(errno));
-        return 1;
+  if (inPlace) {
+    if (names.empty()) {
+      Complain("--in-place", "no FILE given (see --help)");
+      return 2;
+    }
+    bool allDone = true;
+    for (const std::string& name : names) {
+      if (name == "-") {
+        Complain(name, "standard input cannot be replaced");
+        allDone = false;
+      } else {
+        allDone &= ConvertInPlace(name, options);
       }
+    }
+    return allDone ? 0 : 1;
+  }
+
+  if (names.empty()) names.push_back("-");
+  // Every file is opened before anything is written: a missing file gives
+  // an error, never a result that silently lacks its text.
+  std::vector<int> inputs;
+  for (const std::string& name : names) {
+    if (name == "-") {
+      inputs.push_back(STDIN_FILENO);
       continue;
     }
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (file == nullptr) {
-      Complain(name, std::strerror(errno));
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+      Complain(name, fd < 0 ? std::strerror(errno) : std::strerror(EISDIR));
       return 1;
     }
-    const bool read = ReadAll(file, text);
-    const int error = errno;
-    std::fclose(file);
-    if (!read) {
-      Complain(name, std::strerror(error));
+    inputs.push_back(fd);
+  }
+  Sink sink(STDOUT_FILENO);
+  switch (Convert(inputs, options, sink)) {
+    case Failure::kNone:
+      return 0;
+    case Failure::kRead:
+      Complain("read error", std::strerror(errno));
       return 1;
-    }
-  }
-
-  lumvik::Converter converter;
-  std::string result;
-  for (std::string& text : texts) {
-    // Each file ends a line, also without a final line break.
-    text += '\n';
-    converter.Feed(text, result);
-  }
-  converter.Finish(result);
-  if (!result.empty()) {
-    if (!Write(result) || !Write("\n") || std::fflush(stdout) != 0) {
+    case Failure::kWrite:
       Complain("write error", std::strerror(errno));
       return 1;
-    }
   }
-  if (std::fclose(stdout) != 0) {
-    Complain("write error", std::strerror(errno));
-    return 1;
-  }
-  return 0;
+  return 1;
 }

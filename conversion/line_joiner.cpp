@@ -20,19 +20,34 @@ bool IsNameEnd(char c) { return IsTagSpace(c) || c == '/' || c == '>'; }
 char Lower(char c) { return IsLetter(c) ? static_cast<char>(c | 0x20) : c; }
 
 // The first byte at or after from that is a control code, or a '<' when
-// markup counts.
-std::size_t FindSpecial(std::string_view text, std::size_t from, bool markup) {
+// markup counts. With joined lines, a line feed between two word bytes is no
+// stop: it stands for the space that joins the two lines.
+std::size_t FindSpecial(std::string_view text, std::size_t from, bool markup,
+                        bool join) {
   std::size_t at = from;
 #if defined(__SSE2__)
   const __m128i controls = _mm_set1_epi8(0x1F);
+  const __m128i blanks = _mm_set1_epi8(0x20);
+  const __m128i feed = _mm_set1_epi8('\n');
   const __m128i open = _mm_set1_epi8(markup ? '<' : '\x1F');
-  for (; at + 16 <= text.size(); at += 16) {
-    const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-    const __m128i control =
-        _mm_cmpeq_epi8(_mm_max_epu8(bytes, controls), controls);
+  const auto load = [&](std::size_t i) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+  };
+  const auto atMost = [](__m128i bytes, __m128i limit) {
+    return _mm_cmpeq_epi8(_mm_max_epu8(bytes, limit), limit);
+  };
+  for (; at + 17 <= text.size(); at += 16) {
+    const __m128i bytes = load(at);
+    __m128i stop = atMost(bytes, controls);
+    if (join && at > from) {
+      const __m128i joinable =
+          _mm_andnot_si128(_mm_or_si128(atMost(load(at - 1), blanks),
+                                        atMost(load(at + 1), blanks)),
+                           _mm_cmpeq_epi8(bytes, feed));
+      stop = _mm_andnot_si128(joinable, stop);
+    }
     const int found =
-        _mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(bytes, open)));
+        _mm_movemask_epi8(_mm_or_si128(stop, _mm_cmpeq_epi8(bytes, open)));
     if (found != 0)
       return at + static_cast<std::size_t>(
                       std::countr_zero(static_cast<unsigned>(found)));
@@ -40,10 +55,47 @@ std::size_t FindSpecial(std::string_view text, std::size_t from, bool markup) {
 #endif
   for (; at < text.size(); ++at) {
     const auto c = static_cast<unsigned char>(text[at]);
+    if (join && c == '\n' && at > from && at + 1 < text.size() &&
+        static_cast<unsigned char>(text[at - 1]) > 0x20 &&
+        static_cast<unsigned char>(text[at + 1]) > 0x20)
+      continue;
     if (c < 0x20 || (markup && c == '<')) return at;
   }
   return at;
 }
+
+// The end of a whole tag that starts at at, in one reading: the common case
+// of a tag within one block, read without holding it; 0 when unsure.
+std::size_t WholeTag(std::string_view block, std::size_t at) {
+  if (at + 2 >= block.size() || block[at] != '<') return 0;
+  const std::size_t name = at + (block[at + 1] == '/' ? 2 : 1);
+  if (name >= block.size() || !IsLetter(block[name])) return 0;
+  const std::size_t limit = std::min(block.size(), at + kLookAhead + 1);
+  TagReader reader;
+  for (std::size_t i = name + 1; i < limit; ++i)
+    if (reader.Ends(block[i])) return i + 1;
+  return 0;
+}
+
+}  // namespace
+
+bool TagReader::Ends(char c) {
+  if (quote != 0) {
+    if (c == quote) quote = 0;
+  } else if (c == '>') {
+    return true;
+  } else if (afterEquals && (c == '"' || c == '\'')) {
+    quote = c;
+    afterEquals = false;
+  } else if (c == '=') {
+    afterEquals = true;
+  } else if (!IsTagSpace(c)) {
+    afterEquals = false;
+  }
+  return false;
+}
+
+namespace {
 
 struct RawElement {
   std::string_view name;
@@ -68,7 +120,7 @@ void LineJoiner::Feed(std::string_view block, std::string& out) {
     switch (mode_) {
       case Mode::kText:
         at += Text(block.substr(at), markup_, out);
-        if (at < block.size()) {
+        if (mode_ == Mode::kText && at < block.size()) {
           tag_.assign(1, '<');
           tagState_ = Tag::kOpen;
           mode_ = Mode::kTag;
@@ -98,10 +150,19 @@ std::size_t LineJoiner::Text(std::string_view text, bool markup,
                              std::string& out) {
   std::size_t at = 0;
   while (at < text.size()) {
-    const std::size_t special = FindSpecial(text, at, markup);
+    const std::size_t special = FindSpecial(text, at, markup, !keep_);
     if (special > at) Words(text.substr(at, special - at), out);
     at = special;
-    if (at == text.size() || text[at] == '<') return at;
+    if (at == text.size()) return at;
+    if (text[at] == '<') {
+      // A tag that lies whole in the text is read at once, without holding.
+      const std::size_t end = WholeTag(text, at);
+      if (end == 0) return at;
+      TagIsMarkup(text.substr(at, end - at), true);
+      at = end;
+      if (mode_ != Mode::kText) return at;
+      continue;
+    }
     if (IsBreak(text[at])) {
       Break(text[at], out);
     } else {
@@ -203,8 +264,7 @@ std::size_t LineJoiner::ScanTag(std::string_view block, std::size_t at,
       case Tag::kOpen:
         if (IsLetter(c)) {
           tagState_ = Tag::kBody;
-          quote_ = 0;
-          afterEquals_ = false;
+          reader_ = {};
         } else if (c == '/') {
           tagState_ = Tag::kEndOpen;
         } else if (c == '!') {
@@ -223,8 +283,7 @@ std::size_t LineJoiner::ScanTag(std::string_view block, std::size_t at,
           return at;
         }
         tagState_ = Tag::kBody;
-        quote_ = 0;
-        afterEquals_ = false;
+        reader_ = {};
         tag_ += c;
         continue;
       case Tag::kBang:
@@ -238,7 +297,7 @@ std::size_t LineJoiner::ScanTag(std::string_view block, std::size_t at,
         // The "-->" may share its dashes with the opening "<!--".
         if (c == '>' && tag_.size() >= 5 &&
             tag_.compare(tag_.size() - 3, 3, "-->") == 0) {
-          TagIsMarkup();
+          TagIsMarkup(tag_, tagState_ == Tag::kBody);
           return at + 1;
         }
         if (tag_.size() > kLookAhead) {
@@ -249,18 +308,7 @@ std::size_t LineJoiner::ScanTag(std::string_view block, std::size_t at,
       case Tag::kBogus:
         break;
       case Tag::kBody:
-        if (quote_ != 0) {
-          if (c == quote_) quote_ = 0;
-        } else if (c == '>') {
-          break;
-        } else if (afterEquals_ && (c == '"' || c == '\'')) {
-          quote_ = c;
-          afterEquals_ = false;
-        } else if (c == '=') {
-          afterEquals_ = true;
-        } else if (!IsTagSpace(c)) {
-          afterEquals_ = false;
-        }
+        if (reader_.Ends(c)) break;
         tag_ += c;
         if (tag_.size() > kLookAhead) {
           TagIsText(out);
@@ -271,7 +319,7 @@ std::size_t LineJoiner::ScanTag(std::string_view block, std::size_t at,
     // Here the states that end at the first '>' outside quotes.
     tag_ += c;
     if (c == '>' && tagState_ != Tag::kBangDash && tagState_ != Tag::kComment) {
-      TagIsMarkup();
+      TagIsMarkup(tag_, tagState_ == Tag::kBody);
       return at + 1;
     }
     if (tag_.size() > kLookAhead) {
@@ -291,15 +339,18 @@ void LineJoiner::TagIsText(std::string& out) {
   Text(text, false, out);
 }
 
-void LineJoiner::TagIsMarkup() {
+void LineJoiner::TagIsMarkup(std::string_view tag, bool element) {
   Content();
-  ties_.Markup(tag_);
+  ties_.Markup(tag);
   mode_ = Mode::kText;
-  if (tagState_ != Tag::kBody || tag_[1] == '/') return;
+  // Every element of kRawElements starts with one of these letters.
+  if (!element ||
+      std::string_view("ckpst").find(Lower(tag[1])) == std::string_view::npos)
+    return;
   for (const RawElement& element : kRawElements) {
     const std::size_t size = element.name.size();
-    if (tag_.size() < size + 2 || !IsNameEnd(tag_[size + 1])) continue;
-    if (!std::equal(element.name.begin(), element.name.end(), tag_.begin() + 1,
+    if (tag.size() < size + 2 || !IsNameEnd(tag[size + 1])) continue;
+    if (!std::equal(element.name.begin(), element.name.end(), tag.begin() + 1,
                     [](char a, char b) { return a == Lower(b); }))
       continue;
     mode_ = Mode::kRaw;

@@ -25,7 +25,7 @@ bool Bit(const std::vector<std::uint64_t>& bits, std::size_t at) {
 
 void TieWriter::Append(std::string_view bytes, bool markup) {
   const std::size_t from = bytes_.size();
-  bytes_ += bytes;
+  bytes_.append(bytes);
   if (!markup) return;
   // The bits are kept only as far as the last markup or gap.
   markup_.resize(std::max(markup_.size(), (bytes_.size() + 63) / 64));
@@ -41,11 +41,12 @@ void TieWriter::Append(std::string_view bytes, bool markup) {
 }
 
 void TieWriter::Reserve(std::size_t more) {
-  if (bytes_.capacity() < bytes_.size() + more)
-    bytes_.reserve(bytes_.size() + more + 2 * kChunk);
+  bytes_.reserve(bytes_.size() + more + 2 * kChunk);
 }
 
 void TieWriter::Gap(std::string_view original) {
+  // A lone line feed is the common gap, and needs no gap of its own.
+  if (keepFeeds_ && original == "\n") return Text(original);
   const std::size_t at = bytes_.size();
   Append(" ", false);
   gaps_.resize(std::max(gaps_.size(), at / 64 + 1));
@@ -53,53 +54,124 @@ void TieWriter::Gap(std::string_view original) {
   gapTexts_.emplace_back(original);
 }
 
-[[gnu::always_inline]] inline void TieWriter::Step(std::string& out,
-                                                   char*& at) {
-  const char* chunk = bytes_.data() + done_;
-  ChunkBits bits = Classify(chunk);
-  const std::uint64_t markup = Word(markup_, done_);
-  bits.spaces &= ~markup;
-  bits.dashes &= ~markup;
-  const ChunkTies ties = TiedSpaces(bits, previous_, chunk);
-  // Before the first chunk stands no space of the text, only the start.
-  if (done_ >= kChunk)
-    WriteChunk(done_ - kChunk, pending_ | ties.before, kChunk, out, at);
-  pending_ = ties.own;
-  previous_ = bits;
-  done_ += kChunk;
+// One pass over the chunks, with its state in locals: the bytes written
+// through char pointers could otherwise alias every member.
+struct TieWriter::Pass {
+  const char* bytes;
+  const std::uint64_t* markup;
+  std::size_t markupWords;
+  const std::uint64_t* gaps;
+  std::size_t gapWords;
+  std::size_t endTie;
+  bool feedsAreSpaces;
+  bool keepFeeds;
+  std::size_t done;
+  ChunkBits previous;
+  std::uint64_t pending;
+  std::uint64_t pendingFeeds;
+  char* at;
+  char* limit;
+};
+
+namespace {
+
+// Grows out so that need bytes fit from at on; gives the new at.
+[[gnu::noinline]] char* Grow(std::string& out, char* at, std::size_t need,
+                             char*& limit) {
+  const std::size_t used = static_cast<std::size_t>(at - out.data());
+  out.resize(std::max(2 * out.size(), used + need));
+  limit = out.data() + out.size();
+  return out.data() + used;
 }
 
-[[gnu::always_inline]] inline void TieWriter::WriteChunk(std::size_t offset,
-                                                         std::uint64_t ties,
-                                                         std::size_t length,
-                                                         std::string& out,
-                                                         char*& at) {
-  const char* chunk = bytes_.data() + offset;
-  if (endTie_ >= offset && endTie_ < offset + kChunk)
-    ties |= std::uint64_t{1} << (endTie_ - offset);
-  const std::uint64_t gaps = Word(gaps_, offset);
-  std::size_t need = kRoom;
-  if (gaps != 0)
-    for (int gap = 0; gap < std::popcount(gaps); ++gap)
-      need += gapTexts_[gap].size();
-  if (static_cast<std::size_t>(out.data() + out.size() - at) < need) {
-    const std::size_t used = static_cast<std::size_t>(at - out.data());
-    out.resize(std::max(2 * out.size(), used + need));
-    at = out.data() + used;
-  }
-  if (gaps == 0) {
-    // Each chunk is copied whole, and after each tie the rest of it again,
-    // behind the entity; what lies past the chunk is written over later.
-    std::memcpy(at, chunk, kChunk);
-    for (; ties != 0; ties &= ties - 1) {
-      const int space = std::countr_zero(ties);
-      std::memcpy(at + space, kEntity.data(), kEntity.size());
-      at += kEntity.size() - 1;
-      std::memcpy(at + space + 1, chunk + space + 1, kChunk);
+}  // namespace
+
+TieWriter::Pass TieWriter::Begin(std::string& out, std::size_t room) {
+  const std::size_t used = out.size();
+  out.resize(used + room);
+  return Pass{bytes_.data(),
+              markup_.data(),
+              markup_.size(),
+              gaps_.data(),
+              gaps_.size(),
+              endTie_,
+              feedsAreSpaces_,
+              keepFeeds_,
+              done_,
+              previous_,
+              pending_,
+              pendingFeeds_,
+              out.data() + used,
+              out.data() + out.size()};
+}
+
+void TieWriter::End(const Pass& pass, std::string& out) {
+  done_ = pass.done;
+  previous_ = pass.previous;
+  pending_ = pass.pending;
+  pendingFeeds_ = pass.pendingFeeds;
+  out.resize(static_cast<std::size_t>(pass.at - out.data()));
+}
+
+[[gnu::always_inline]] inline void TieWriter::Step(Pass& pass,
+                                                   std::string& out) {
+  const char* chunk = pass.bytes + pass.done;
+  ChunkBits bits = Classify(chunk);
+  const std::size_t word = pass.done / 64;
+  const std::uint64_t markup = word < pass.markupWords ? pass.markup[word] : 0;
+  const std::uint64_t feeds = pass.feedsAreSpaces ? bits.feeds & ~markup : 0;
+  bits.spaces = (bits.spaces | feeds) & ~markup;
+  bits.dashes &= ~markup;
+  const ChunkTies ties = TiedSpaces(bits, pass.previous, chunk);
+  // Before the first chunk stands no space of the text, only the start.
+  if (pass.done >= kChunk)
+    WriteChunk(pass, pass.done - kChunk, pass.pending | ties.before,
+               pass.pendingFeeds, kChunk, out);
+  pass.pending = ties.own;
+  pass.pendingFeeds = feeds;
+  pass.previous = bits;
+  pass.done += kChunk;
+}
+
+[[gnu::always_inline]] inline void TieWriter::WriteChunk(
+    Pass& pass, std::size_t offset, std::uint64_t ties, std::uint64_t feeds,
+    std::size_t length, std::string& out) {
+  const char* chunk = pass.bytes + offset;
+  if (pass.endTie - offset < kChunk)
+    ties |= std::uint64_t{1} << (pass.endTie - offset);
+  const std::size_t word = offset / 64;
+  const std::uint64_t gaps = word < pass.gapWords ? pass.gaps[word] : 0;
+  if (gaps != 0) return WriteGaps(pass, chunk, ties, gaps, length, out);
+  if (static_cast<std::size_t>(pass.limit - pass.at) < kRoom)
+    pass.at = Grow(out, pass.at, kRoom, pass.limit);
+  char* at = pass.at;
+  // Each chunk is copied whole, and after each tie the rest of it again,
+  // behind the entity; what lies past the chunk is written over later.
+  std::memcpy(at, chunk, kChunk);
+  if (pass.keepFeeds) feeds = 0;
+  for (std::uint64_t events = ties | feeds; events != 0; events &= events - 1) {
+    const int space = std::countr_zero(events);
+    if (((ties >> space) & 1) == 0) {
+      at[space] = ' ';
+      continue;
     }
-    at += length;
-    return;
+    std::memcpy(at + space, kEntity.data(), kEntity.size());
+    at += kEntity.size() - 1;
+    std::memcpy(at + space + 1, chunk + space + 1, kChunk);
   }
+  pass.at = at + length;
+}
+
+// A chunk with line gaps, which stand as they were unless tied.
+void TieWriter::WriteGaps(Pass& pass, const char* chunk, std::uint64_t ties,
+                          std::uint64_t gaps, std::size_t length,
+                          std::string& out) {
+  std::size_t need = kRoom;
+  for (int gap = 0; gap < std::popcount(gaps); ++gap)
+    need += gapTexts_[gap].size();
+  if (static_cast<std::size_t>(pass.limit - pass.at) < need)
+    pass.at = Grow(out, pass.at, need, pass.limit);
+  char* at = pass.at;
   for (std::size_t i = 0; i < length; ++i) {
     const bool tied = (ties >> i) & 1;
     if ((gaps >> i) & 1) {
@@ -118,18 +190,18 @@ void TieWriter::Gap(std::string_view original) {
       *at++ = chunk[i];
     }
   }
+  pass.at = at;
 }
 
 void TieWriter::Write(std::string& out) {
   if (bytes_.size() - done_ < kChunk) return;
-  const std::size_t used = out.size();
-  out.resize(used + bytes_.size() + bytes_.size() / 4 + kRoom);
-  char* at = out.data() + used;
-  while (bytes_.size() - done_ >= kChunk) Step(out, at);
-  out.resize(static_cast<std::size_t>(at - out.data()));
+  const std::size_t size = bytes_.size();
+  Pass pass = Begin(out, size + size / 4 + kRoom);
+  while (size - pass.done >= kChunk) Step(pass, out);
+  End(pass, out);
   // Keeps the last classified chunk, which waits for the ties of the next.
   const std::size_t written = done_ - kChunk;
-  bytes_.erase(0, written);
+  bytes_.dropFront(written);
   const auto drop = [&](std::vector<std::uint64_t>& bits) {
     bits.erase(bits.begin(),
                bits.begin() + std::min(bits.size(), written / 64));
@@ -144,31 +216,30 @@ void TieWriter::Close(std::string& out) {
   if (end != 0) {
     // A dash at the end of the text ties the space before it.
     const auto textSpace = [&](std::size_t at) {
-      return bytes_[at] == ' ' && !Bit(markup_, at);
+      const char c = bytes_.data()[at];
+      return (c == ' ' || (feedsAreSpaces_ && c == '\n')) && !Bit(markup_, at);
     };
-    if (end >= 2 && IsDash(std::string_view(bytes_).substr(end - 1)) &&
+    if (end >= 2 && IsDash(bytes_.view().substr(end - 1)) &&
         !Bit(markup_, end - 1) && textSpace(end - 2))
       endTie_ = end - 2;
     if (end >= 4 && textSpace(end - 4) &&
-        IsDash(std::string_view(bytes_).substr(end - 3)) &&
-        !Bit(markup_, end - 1))
+        IsDash(bytes_.view().substr(end - 3)) && !Bit(markup_, end - 1))
       endTie_ = end - 4;
-    bytes_.append(2 * kChunk, '\0');
-    const std::size_t used = out.size();
-    out.resize(used + end + end / 4 + kRoom);
-    char* at = out.data() + used;
-    while (done_ < end) Step(out, at);
-    const std::size_t last = done_ - kChunk;
-    WriteChunk(last, pending_, end - last, out, at);
-    out.resize(static_cast<std::size_t>(at - out.data()));
+    bytes_.appendZeros(2 * kChunk);
+    Pass pass = Begin(out, end + end / 4 + kRoom);
+    while (pass.done < end) Step(pass, out);
+    const std::size_t last = pass.done - kChunk;
+    WriteChunk(pass, last, pass.pending, pass.pendingFeeds, end - last, out);
+    End(pass, out);
   }
   bytes_.clear();
   markup_.clear();
   gaps_.clear();
   gapTexts_.clear();
   done_ = 0;
-  previous_ = ChunkBits{std::uint64_t{1} << 63, 0, 0};
+  previous_ = ChunkBits{std::uint64_t{1} << 63, 0, 0, 0};
   pending_ = 0;
+  pendingFeeds_ = 0;
   endTie_ = kNowhere;
 }
 

@@ -83,11 +83,14 @@ std::string BrokenProperty(std::string_view text,
                            const std::vector<std::size_t>& splits) {
   for (const bool markup : {true, false}) {
     for (const LineBreaks lineBreaks : {LineBreaks::kJoin, LineBreaks::kKeep}) {
-      const std::string broken =
+      std::string broken =
           Broken(text, {.markup = markup, .lineBreaks = lineBreaks}, splits);
-      if (!broken.empty())
-        return broken + (markup ? " (markup" : " (plain") +
-               (lineBreaks == LineBreaks::kKeep ? ", lines kept)" : ")");
+      if (broken.empty()) continue;
+      const std::string_view how[2][2] = {
+          {"as plain text", "as plain text, lines kept"},
+          {"with markup", "with markup, lines kept"}};
+      return broken + " (" +
+             std::string(how[markup][lineBreaks == LineBreaks::kKeep]) + ")";
     }
   }
   return {};

@@ -12,11 +12,22 @@ namespace lumvik::detail {
 // within it is text, and a run of blanks longer than it is kept as it stands.
 inline constexpr std::size_t kLookAhead = 64 * 1024;
 
+// Reads a tag's attributes up to its closing '>', which a quoted value can
+// hold without closing the tag.
+struct TagReader {
+  // True for the '>' that closes the tag.
+  bool Ends(char c);
+
+  char quote = 0;
+  bool afterEquals = false;
+};
+
 // The first half of the conversion: splits the text into lines, recognises
 // markup, and gives the joined text (or the kept lines) to a TieWriter.
 class LineJoiner {
  public:
-  LineJoiner(bool markup, bool keepLines) : markup_(markup), keep_(keepLines) {}
+  LineJoiner(bool markup, bool keepLines)
+      : markup_(markup), keep_(keepLines), ties_(true, keepLines) {}
   void Feed(std::string_view block, std::string& out);
   void Finish(std::string& out);
 
@@ -35,7 +46,7 @@ class LineJoiner {
   std::size_t ScanTag(std::string_view block, std::size_t at, std::string& out);
   std::size_t ScanRaw(std::string_view block, std::size_t at);
   void TagIsText(std::string& out);
-  void TagIsMarkup();
+  void TagIsMarkup(std::string_view tag, bool element);
 
   const bool markup_;
   const bool keep_;
@@ -56,8 +67,7 @@ class LineJoiner {
   // A possible tag, held until its '>' shows whether it is one.
   std::string tag_;
   Tag tagState_ = Tag::kOpen;
-  char quote_ = 0;
-  bool afterEquals_ = false;
+  TagReader reader_;
 
   // The element whose content passes as it stands, up to its end tag.
   std::string_view rawName_;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,12 +13,53 @@
 
 namespace lumvik::detail {
 
+// Bytes that grow at the end and are dropped at the front, appended without
+// a call for each piece: the joined text is built of many short ones.
+class Bytes {
+ public:
+  const char* data() const { return data_.get(); }
+  std::size_t size() const { return size_; }
+  std::string_view view() const { return {data_.get(), size_}; }
+  void reserve(std::size_t size) {
+    if (size <= capacity_) return;
+    capacity_ = std::max(size, 2 * capacity_);
+    std::unique_ptr<char[]> grown(new char[capacity_]);
+    if (size_ != 0) std::memcpy(grown.get(), data_.get(), size_);
+    data_ = std::move(grown);
+  }
+  void append(std::string_view bytes) {
+    reserve(size_ + bytes.size());
+    std::memcpy(data_.get() + size_, bytes.data(), bytes.size());
+    size_ += bytes.size();
+  }
+  void appendZeros(std::size_t count) {
+    reserve(size_ + count);
+    std::memset(data_.get() + size_, 0, count);
+    size_ += count;
+  }
+  void dropFront(std::size_t count) {
+    std::memmove(data_.get(), data_.get() + count, size_ - count);
+    size_ -= count;
+  }
+  void clear() { size_ = 0; }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
 // The second half of the conversion: takes the joined text, in pieces, and
 // writes it with the tied spaces as "&nbsp;". Markup is taken as a word
 // character that is never replaced. Holds back at most two chunks.
 class TieWriter {
  public:
-  void Text(std::string_view bytes) { Append(bytes, false); }
+  // With feedsAreSpaces, a line feed of the text stands for a space between
+  // two lines: written as a space, or with keepFeeds as it is, unless tied.
+  explicit TieWriter(bool feedsAreSpaces = false, bool keepFeeds = false)
+      : feedsAreSpaces_(feedsAreSpaces), keepFeeds_(keepFeeds) {}
+
+  void Text(std::string_view bytes) { bytes_.append(bytes); }
   void Markup(std::string_view bytes) { Append(bytes, true); }
   // A space that stands for the bytes of a line gap, written as they were
   // unless the space is tied.
@@ -30,23 +74,32 @@ class TieWriter {
  private:
   static constexpr std::size_t kChunk = 64;
 
+  struct Pass;
+
   void Append(std::string_view bytes, bool markup);
-  // Classifies the chunk at offset done_ and writes the chunk before it.
-  void Step(std::string& out, char*& at);
-  void WriteChunk(std::size_t offset, std::uint64_t ties, std::size_t length,
-                  std::string& out, char*& at);
+  Pass Begin(std::string& out, std::size_t room);
+  void End(const Pass& pass, std::string& out);
+  // Classifies the next chunk and writes the chunk before it.
+  void Step(Pass& pass, std::string& out);
+  void WriteChunk(Pass& pass, std::size_t offset, std::uint64_t ties,
+                  std::uint64_t feeds, std::size_t length, std::string& out);
+  void WriteGaps(Pass& pass, const char* chunk, std::uint64_t ties,
+                 std::uint64_t gaps, std::size_t length, std::string& out);
 
   // The bytes not yet written, from the start of a chunk; a bit per byte for
   // markup and for gaps, the gaps' own bytes in order.
-  std::string bytes_;
+  Bytes bytes_;
   std::vector<std::uint64_t> markup_;
   std::vector<std::uint64_t> gaps_;
   std::deque<std::string> gapTexts_;
   // Bytes of bytes_ classified, the chunk's bits and its ties so far; the
   // last classified chunk is not yet written.
   std::size_t done_ = 0;
-  ChunkBits previous_{std::uint64_t{1} << 63, 0, 0};
+  ChunkBits previous_{std::uint64_t{1} << 63, 0, 0, 0};
   std::uint64_t pending_ = 0;
+  std::uint64_t pendingFeeds_ = 0;
+  const bool feedsAreSpaces_;
+  const bool keepFeeds_;
   // The space that a dash at the end of the text ties.
   static constexpr std::size_t kNowhere = ~std::size_t{0};
   std::size_t endTie_ = kNowhere;

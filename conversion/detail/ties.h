@@ -13,12 +13,14 @@
 
 namespace lumvik::detail {
 
-// Which bytes of a 64-byte chunk are spaces, which have the high bit set and
-// which are a one-byte dash ('-' or '|'), one bit per byte, bit i for byte i.
+// Which bytes of a 64-byte chunk are spaces, which have the high bit set,
+// which are a one-byte dash ('-' or '|') and which a line feed, one bit per
+// byte, bit i for byte i.
 struct ChunkBits {
   std::uint64_t spaces = 0;
   std::uint64_t high = 0;
   std::uint64_t dashes = 0;
+  std::uint64_t feeds = 0;
 };
 
 [[gnu::always_inline]] inline ChunkBits Classify(const char* chunk) {
@@ -27,6 +29,7 @@ struct ChunkBits {
   const __m128i space = _mm_set1_epi8(' ');
   const __m128i minus = _mm_set1_epi8('-');
   const __m128i bar = _mm_set1_epi8('|');
+  const __m128i feed = _mm_set1_epi8('\n');
   for (int block = 0; block < 4; ++block) {
     const __m128i bytes =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + 16 * block));
@@ -37,7 +40,10 @@ struct ChunkBits {
         _mm_cmpeq_epi8(bytes, minus), _mm_cmpeq_epi8(bytes, bar))));
     bits.spaces |= std::uint64_t{spaces} << (16 * block);
     bits.high |= std::uint64_t{high} << (16 * block);
+    const auto feeds =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
     bits.dashes |= std::uint64_t{dashes} << (16 * block);
+    bits.feeds |= std::uint64_t{feeds} << (16 * block);
   }
 #else
   constexpr std::uint64_t kOnes = 0x0101010101010101;
@@ -61,6 +67,7 @@ struct ChunkBits {
     bits.spaces |= gather(equal(bytes, ' ')) << (8 * block);
     bits.high |= gather(bytes & kHigh) << (8 * block);
     bits.dashes |= gather(equal(bytes, '-') | equal(bytes, '|')) << (8 * block);
+    bits.feeds |= gather(equal(bytes, '\n')) << (8 * block);
   }
 #endif
   return bits;
