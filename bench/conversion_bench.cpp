@@ -51,34 +51,6 @@ void ConvertInBlocks(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
-// The window's join, one step a line, on a text with a blank line after
-// every line.
-void JoinSteps(benchmark::State& state) {
-  std::string text;
-  for (const char c : Prose(state.range(0))) {
-    text += c;
-    if (c == '\n') text += " \t\n";
-  }
-  const lumvik::Lines lines = lumvik::SplitLines(text);
-  for (auto _ : state) {
-    std::string joined;
-    for (const std::string_view line : lines) lumvik::JoinStep(joined, line);
-    benchmark::DoNotOptimize(joined.data());
-  }
-  state.SetBytesProcessed(state.iterations() * text.size());
-  state.SetComplexityN(state.range(0));
-}
-
-void SplitLines(benchmark::State& state) {
-  const std::string text = Prose(state.range(0));
-  for (auto _ : state) {
-    const lumvik::Lines lines = lumvik::SplitLines(text);
-    benchmark::DoNotOptimize(lines.data());
-  }
-  state.SetBytesProcessed(state.iterations() * text.size());
-  state.SetComplexityN(state.range(0));
-}
-
 void PlainCopy(benchmark::State& state) {
   const std::string text = Prose(state.range(0));
   for (auto _ : state) {
@@ -98,14 +70,6 @@ BENCHMARK(ConvertHtml)
     ->Range(1 << 10, 16 << 20)
     ->Complexity();
 BENCHMARK(ConvertInBlocks)
-    ->RangeMultiplier(4)
-    ->Range(1 << 10, 16 << 20)
-    ->Complexity();
-BENCHMARK(JoinSteps)
-    ->RangeMultiplier(4)
-    ->Range(1 << 10, 16 << 20)
-    ->Complexity();
-BENCHMARK(SplitLines)
     ->RangeMultiplier(4)
     ->Range(1 << 10, 16 << 20)
     ->Complexity();

@@ -9,7 +9,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "detail/line_joiner.h"
 
@@ -48,24 +47,5 @@ class Converter {
  private:
   detail::LineJoiner joiner_;
 };
-
-// Lines as they came, without their line breaks; they may be blank.
-using Lines = std::vector<std::string_view>;
-
-// The text without the runs of blanks (U+0000 to U+0020) at its two ends.
-std::string_view Trim(std::string_view text);
-
-// One join step: joined, one space and the trimmed line, trimmed as a whole.
-// Appends to joined in place, so that a join of many lines stays linear.
-void JoinStep(std::string& joined, std::string_view line);
-
-// The text with "&nbsp;" in place of every space that directly follows a
-// one-character word (one character with the start of the text or a space
-// before it).
-std::string InsertHardSpaces(std::string_view text);
-
-// The lines of a text, split at LF, CRLF and a lone CR. One empty line after
-// a final line break is left out, so an empty text has no lines.
-Lines SplitLines(std::string_view text);
 
 }  // namespace lumvik

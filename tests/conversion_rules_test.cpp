@@ -221,64 +221,33 @@ TEST(ConvertTextPlain, TiesInsideWhatLooksLikeMarkup) {
       "<input a&nbsp;b> <pre>x a&nbsp;b</pre>");
 }
 
-// SplitLines, one row per kind of line break.
-struct SplitRow {
+// Line breaks: LF, CRLF and a lone CR each end a line of the join.
+struct BreakRow {
   const char* name;
   std::string text;
-  std::vector<std::string> lines;
-};
-
-void PrintTo(const SplitRow& row, std::ostream* out) { *out << row.name; }
-
-class SplitLinesRule : public testing::TestWithParam<SplitRow> {};
-
-TEST_P(SplitLinesRule, GivesExpectedLines) {
-  const lumvik::Lines got = lumvik::SplitLines(GetParam().text);
-  EXPECT_EQ(std::vector<std::string>(got.begin(), got.end()), GetParam().lines);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Rules, SplitLinesRule,
-    testing::Values(
-        SplitRow{"empty_text_has_no_lines", "", {}},
-        SplitRow{"text_without_break_is_one_line", "a b", {"a b"}},
-        SplitRow{"final_break_adds_no_line", "a\n", {"a"}},
-        SplitRow{"only_last_empty_line_left_out", "a\n\n", {"a", ""}},
-        SplitRow{"lone_break_is_one_empty_line", "\n", {""}},
-        SplitRow{"crlf_is_one_break", "a\r\nb\r\n", {"a", "b"}},
-        SplitRow{"lone_cr_is_a_break", "a\rb", {"a", "b"}},
-        SplitRow{"lf_cr_is_two_breaks", "a\n\rb", {"a", "", "b"}},
-        SplitRow{"cr_before_crlf_is_two_breaks", "a\r\r\nb", {"a", "", "b"}},
-        SplitRow{"other_blanks_stay_in_line", "\ta \x0b", {"\ta \x0b"}}),
-    NameOf<SplitRow>);
-
-// JoinStep on one line joined so far and one line.
-struct StepRow {
-  const char* name;
-  std::string joined;
-  std::string line;
   std::string expected;
 };
 
-void PrintTo(const StepRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const BreakRow& row, std::ostream* out) { *out << row.name; }
 
-class JoinStepRule : public testing::TestWithParam<StepRow> {};
+class LineBreakRule : public testing::TestWithParam<BreakRow> {};
 
-TEST_P(JoinStepRule, GivesExpectedJoin) {
-  std::string joined = GetParam().joined;
-  lumvik::JoinStep(joined, GetParam().line);
-  EXPECT_EQ(joined, GetParam().expected);
+TEST_P(LineBreakRule, JoinsAtEachBreak) {
+  EXPECT_EQ(lumvik::ConvertText(GetParam().text), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rules, JoinStepRule,
+    Rules, LineBreakRule,
     testing::Values(
-        StepRow{"first_line_is_trimmed", "", " \tkot \r", "kot"},
-        StepRow{"one_space_between_lines", "kot", "  pies ", "kot pies"},
-        StepRow{"blank_line_leaves_no_trace", "kot", " \t ", "kot"},
-        StepRow{"blank_line_trims_joined", "  kot ", "", "kot"},
-        StepRow{"start_of_joined_trimmed", " kot", "pies", "kot pies"},
-        StepRow{"blanks_inside_the_whole_stay", "kot  ", "pies", "kot   pies"}),
-    NameOf<StepRow>);
+        BreakRow{"lf_ends_a_line", "kot\npies", "kot pies"},
+        BreakRow{"crlf_is_one_break", "kot\r\npies\r\n", "kot pies"},
+        BreakRow{"lone_cr_is_a_break", "kot\rpies", "kot pies"},
+        BreakRow{"mixed_breaks_and_blank_lines_vanish", "kot\r\r\n\n\rpies",
+                 "kot pies"},
+        BreakRow{"tie_crosses_crlf", "kot i\r\npies", "kot i&nbsp;pies"},
+        BreakRow{"tie_crosses_lone_cr", "kot i\rpies", "kot i&nbsp;pies"},
+        BreakRow{"other_blanks_inside_a_line_stay", "kot\t\x0bpies",
+                 "kot\t\x0bpies"}),
+    NameOf<BreakRow>);
 
 }  // namespace
