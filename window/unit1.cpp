@@ -8,6 +8,8 @@
 #include <QShowEvent>
 #include <QStringList>
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "clipboard.h"
 #include "conversion.h"
@@ -61,9 +63,24 @@ QFont FontThatFits(QFont font, const QStringList& lines, QSizeF room) {
   return font;
 }
 
-// The one conversion of the window, for the plain text and for the HTML.
+// The one conversion of the window, for the plain text and for the HTML. In
+// blocks, so that a big text is not held once more as a string on its way
+// into the byte array.
 QByteArray Converted(const QByteArray& text, const lumvik::Options& options) {
-  return ToByteArray(lumvik::ConvertText(AsUtf8(text), options));
+  constexpr std::size_t kBlock = 1 << 20;
+  const std::string_view whole = AsUtf8(text);
+  lumvik::Converter converter(options);
+  QByteArray converted;
+  converted.reserve(text.size() + text.size() / 8);
+  std::string block;
+  for (std::size_t at = 0; at < whole.size(); at += kBlock) {
+    converter.Feed(whole.substr(at, kBlock), block);
+    AppendUtf8(converted, block);
+    block.clear();
+  }
+  converter.Finish(block);
+  AppendUtf8(converted, block);
+  return converted;
 }
 
 }  // namespace

@@ -11,6 +11,10 @@ QByteArray ToByteArray(std::string_view text) {
   return {text.data(), static_cast<qsizetype>(text.size())};
 }
 
+void AppendUtf8(QByteArray& bytes, std::string_view text) {
+  bytes.append(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 QByteArray Latin1ToUtf8(const QByteArray& latin1) {
   return QString::fromLatin1(latin1).toUtf8();
 }

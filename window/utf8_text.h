@@ -8,6 +8,7 @@
 // A view of the bytes, valid while the array lives unchanged.
 std::string_view AsUtf8(const QByteArray& bytes);
 QByteArray ToByteArray(std::string_view text);
+void AppendUtf8(QByteArray& bytes, std::string_view text);
 
 // Clipboard bytes in Latin-1 (the X11 STRING type) as UTF-8.
 QByteArray Latin1ToUtf8(const QByteArray& latin1);
