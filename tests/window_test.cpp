@@ -555,6 +555,7 @@ void TestForm1::changeWhileReadingDropsResult_data() {
   QTest::newRow("change reported while reading") << "change" << 2;
   QTest::newRow("new copy while reading") << "copy" << 2;
   QTest::newRow("switched off while reading") << "switch off" << 1;
+  QTest::newRow("change still queued at the write") << "queued change" << 2;
 }
 
 void TestForm1::changeWhileReadingDropsResult() {
@@ -568,9 +569,14 @@ void TestForm1::changeWhileReadingDropsResult() {
     emit reader->changed();
   else if (meanwhile == "copy")
     SetClipboardText(QStringLiteral("nowa i treść"));
+  else if (meanwhile == "queued change")
+    // The owner changed while the text was converted: its signal still
+    // waits in the event queue when the write comes.
+    QMetaObject::invokeMethod(
+        reader, [reader] { emit reader->changed(); }, Qt::QueuedConnection);
   else
     Control<QToolButton>("SpeedButton1")->click();
-  Settle();
+  if (meanwhile != "queued change") Settle();
   reader->answerText("stara i treść");
   Settle();
   QVERIFY2(QtClipboard()->mimeData()->hasFormat(kMarker),

@@ -1,6 +1,8 @@
 #include "clipboard.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <algorithm>
 
@@ -57,6 +59,9 @@ void Clipboard::paste() {
 
 void Clipboard::copy(const std::optional<QByteArray>& text,
                      const std::optional<QByteArray>& html) {
+  // A change that came while the text was converted still waits in the
+  // event queue: it counts before the write.
+  QCoreApplication::sendPostedEvents(platform_.get(), QEvent::MetaCall);
   if (reading_ || lookedAt_ != changes_) return;
   auto* data = new QMimeData;
   if (text) {
