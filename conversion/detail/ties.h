@@ -30,6 +30,7 @@ struct ChunkBits {
   const __m128i minus = _mm_set1_epi8('-');
   const __m128i bar = _mm_set1_epi8('|');
   const __m128i feed = _mm_set1_epi8('\n');
+#pragma GCC unroll 4
   for (int block = 0; block < 4; ++block) {
     const __m128i bytes =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + 16 * block));
