@@ -110,6 +110,20 @@ constexpr std::array kRawElements = {
     RawElement{"code", true},      RawElement{"kbd", true},
     RawElement{"samp", true}};
 
+// Every element of kRawElements starts with one of these letters.
+bool MayNameRawElement(char first) {
+  switch (Lower(first)) {
+    case 'c':
+    case 'k':
+    case 'p':
+    case 's':
+    case 't':
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void LineJoiner::Feed(std::string_view block, std::string& out) {
@@ -151,12 +165,22 @@ std::size_t LineJoiner::Text(std::string_view text, bool markup,
   std::size_t at = 0;
   while (at < text.size()) {
     const std::size_t special = FindSpecial(text, at, markup, !keep_);
-    if (special > at) Words(text.substr(at, special - at), out);
+    const std::string_view run = text.substr(at, special - at);
+    // A tag that lies whole in the text is read at once, without holding.
+    const std::size_t end = special < text.size() && text[special] == '<'
+                                ? WholeTag(text, special)
+                                : 0;
+    if (end != 0 && !run.empty() && run.front() != ' ') {
+      // Content follows the run, so its closing blanks stay: no need to
+      // hold them.
+      Content();
+      ties_.Text(run);
+    } else if (!run.empty()) {
+      Words(run, out);
+    }
     at = special;
     if (at == text.size()) return at;
     if (text[at] == '<') {
-      // A tag that lies whole in the text is read at once, without holding.
-      const std::size_t end = WholeTag(text, at);
       if (end == 0) return at;
       TagIsMarkup(text.substr(at, end - at), true);
       at = end;
@@ -343,10 +367,7 @@ void LineJoiner::TagIsMarkup(std::string_view tag, bool element) {
   Content();
   ties_.Markup(tag);
   mode_ = Mode::kText;
-  // Every element of kRawElements starts with one of these letters.
-  if (!element ||
-      std::string_view("ckpst").find(Lower(tag[1])) == std::string_view::npos)
-    return;
+  if (!element || !MayNameRawElement(tag[1])) return;
   for (const RawElement& element : kRawElements) {
     const std::size_t size = element.name.size();
     if (tag.size() < size + 2 || !IsNameEnd(tag[size + 1])) continue;
