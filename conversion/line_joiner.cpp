@@ -170,14 +170,7 @@ std::size_t LineJoiner::Text(std::string_view text, bool markup,
     const std::size_t end = special < text.size() && text[special] == '<'
                                 ? WholeTag(text, special)
                                 : 0;
-    if (end != 0 && !run.empty() && run.front() != ' ') {
-      // Content follows the run, so its closing blanks stay: no need to
-      // hold them.
-      Content();
-      ties_.Text(run);
-    } else if (!run.empty()) {
-      Words(run, out);
-    }
+    if (!run.empty()) Words(run, end != 0, out);
     at = special;
     if (at == text.size()) return at;
     if (text[at] == '<') {
@@ -197,19 +190,31 @@ std::size_t LineJoiner::Text(std::string_view text, bool markup,
   return at;
 }
 
-// A run of spaces and word bytes within a line.
-void LineJoiner::Words(std::string_view run, std::string& out) {
-  if (run.front() != ' ' && run.back() != ' ') {
-    Content();
-    return ties_.Text(run);
+// A run of spaces and word bytes within a line; with contentFollows, a whole
+// tag comes right after it. Blanks that would only be held until the next
+// content go in at once.
+void LineJoiner::Words(std::string_view run, bool contentFollows,
+                       std::string& out) {
+  if (run.front() == ' ') {
+    const std::size_t first = run.find_first_not_of(' ');
+    if (first == run.npos) return Blanks(run, out);
+    if (!MidLine()) {
+      Blanks(run.substr(0, first), out);
+      run.remove_prefix(first);
+    }
   }
-  const std::size_t first = run.find_first_not_of(' ');
-  if (first == run.npos) return Blanks(run, out);
-  const std::size_t last = run.find_last_not_of(' ');
-  if (first > 0) Blanks(run.substr(0, first), out);
+  const std::size_t end = contentFollows || run.back() != ' '
+                              ? run.size()
+                              : run.find_last_not_of(' ') + 1;
   Content();
-  ties_.Text(run.substr(first, last + 1 - first));
-  if (last + 1 < run.size()) Blanks(run.substr(last + 1), out);
+  ties_.Text(run.substr(0, end));
+  if (end < run.size()) Blanks(run.substr(end), out);
+}
+
+// Within a line after some content, where blanks are held (or spilled) as
+// text rather than dropped or written past the ties.
+bool LineJoiner::MidLine() const {
+  return keep_ ? started_ && !verbatim_ && !heldBreak_ : lineHasContent_;
 }
 
 // Comes before every word byte and every piece of markup.
