@@ -27,8 +27,9 @@ void TieWriter::Append(std::string_view bytes, bool markup) {
   const std::size_t from = bytes_.size();
   bytes_.append(bytes);
   if (!markup) return;
-  // The bits are kept only as far as the last markup or gap.
-  markup_.resize(std::max(markup_.size(), (bytes_.size() + 63) / 64));
+  // Room for the bits is mostly made ahead, in Reserve.
+  const std::size_t words = (bytes_.size() + 63) / 64;
+  if (markup_.size() < words) markup_.resize(words);
   for (std::size_t at = from; at < bytes_.size();) {
     const std::size_t bit = at % 64;
     const std::size_t count =
@@ -42,6 +43,9 @@ void TieWriter::Append(std::string_view bytes, bool markup) {
 
 void TieWriter::Reserve(std::size_t more) {
   bytes_.reserve(bytes_.size() + more + 2 * kChunk);
+  // Markup comes every few words, so its bits get room at once; words of
+  // bits past the end are zero, as if they were not there.
+  markup_.resize(std::max(markup_.size(), bytes_.size() / 64 + more / 64 + 2));
 }
 
 void TieWriter::Gap(std::string_view original) {
