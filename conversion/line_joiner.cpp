@@ -207,7 +207,13 @@ void LineJoiner::Words(std::string_view run, bool contentFollows,
                               ? run.size()
                               : run.find_last_not_of(' ') + 1;
   Content();
-  ties_.Text(run.substr(0, end));
+  // Joined, the line feeds left in a run stand between two words (the scan
+  // stops at every other one): they are the spaces that join the lines.
+  if (keep_) {
+    ties_.Text(run.substr(0, end));
+  } else {
+    ties_.JoinedLines(run.substr(0, end));
+  }
   if (end < run.size()) Blanks(run.substr(end), out);
 }
 

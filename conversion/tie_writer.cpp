@@ -117,13 +117,14 @@ void TieWriter::End(const Pass& pass, std::string& out) {
   out.resize(static_cast<std::size_t>(pass.at - out.data()));
 }
 
+template <bool kFeeds>
 [[gnu::always_inline]] inline void TieWriter::Step(Pass& pass,
                                                    std::string& out) {
   const char* chunk = pass.bytes + pass.done;
-  ChunkBits bits = Classify(chunk);
+  ChunkBits bits = Classify<kFeeds>(chunk);
   const std::size_t word = pass.done / 64;
   const std::uint64_t markup = word < pass.markupWords ? pass.markup[word] : 0;
-  const std::uint64_t feeds = pass.feedsAreSpaces ? bits.feeds & ~markup : 0;
+  const std::uint64_t feeds = kFeeds ? bits.feeds & ~markup : 0;
   bits.spaces = (bits.spaces | feeds) & ~markup;
   bits.dashes &= ~markup;
   const ChunkTies ties = TiedSpaces(bits, pass.previous, chunk);
@@ -135,6 +136,16 @@ void TieWriter::End(const Pass& pass, std::string& out) {
   pass.pendingFeeds = feeds;
   pass.previous = bits;
   pass.done += kChunk;
+}
+
+// A text without line feeds as spaces, the common case, is classified
+// without looking for them.
+void TieWriter::Steps(Pass& pass, std::size_t until, std::string& out) {
+  if (pass.feedsAreSpaces) {
+    while (pass.done < until) Step<true>(pass, out);
+  } else {
+    while (pass.done < until) Step<false>(pass, out);
+  }
 }
 
 [[gnu::always_inline]] inline void TieWriter::WriteChunk(
@@ -201,7 +212,7 @@ void TieWriter::Write(std::string& out) {
   if (bytes_.size() - done_ < kChunk) return;
   const std::size_t size = bytes_.size();
   Pass pass = Begin(out, size + size / 4 + kRoom);
-  while (size - pass.done >= kChunk) Step(pass, out);
+  Steps(pass, size - kChunk + 1, out);
   End(pass, out);
   // Keeps the last classified chunk, which waits for the ties of the next.
   const std::size_t written = done_ - kChunk;
@@ -231,7 +242,7 @@ void TieWriter::Close(std::string& out) {
       endTie_ = end - 4;
     bytes_.appendZeros(2 * kChunk);
     Pass pass = Begin(out, end + end / 4 + kRoom);
-    while (pass.done < end) Step(pass, out);
+    Steps(pass, end, out);
     const std::size_t last = pass.done - kChunk;
     WriteChunk(pass, last, pass.pending, pass.pendingFeeds, end - last, out);
     End(pass, out);
