@@ -223,8 +223,7 @@ bool LineJoiner::MidLine() const {
   return keep_ ? started_ && !verbatim_ && !heldBreak_ : lineHasContent_;
 }
 
-// Comes before every word byte and every piece of markup.
-void LineJoiner::Content() {
+void LineJoiner::ContentAfterBreak() {
   if (keep_) {
     if (verbatim_) {
       verbatim_ = false;

@@ -42,7 +42,17 @@ class LineJoiner {
   bool MidLine() const;
   void Blanks(std::string_view blanks, std::string& out);
   void Break(char c, std::string& out);
-  void Content();
+  // Comes before every word byte and every piece of markup.
+  void Content() {
+    // Within a line with nothing held, the common case, nothing is due.
+    if (lineHasContent_ && held_.empty() && !verbatim_) {
+      spill_ = false;
+      return;
+    }
+    ContentAfterBreak();
+  }
+  // Content after a line break, held blanks or the start.
+  void ContentAfterBreak();
   void HeldOverflow(std::string& out);
   std::size_t ScanTag(std::string_view block, std::size_t at, std::string& out);
   std::size_t ScanRaw(std::string_view block, std::size_t at);
