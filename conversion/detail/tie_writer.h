@@ -42,14 +42,20 @@ class Bytes {
     char* to = data_.get() + size_;
     std::size_t at = 0;
 #if defined(__SSE2__)
-    const __m128i feed = _mm_set1_epi8('\n');
-    const __m128i feedToSpace = _mm_set1_epi8('\n' ^ ' ');
-    for (; at + 16 <= bytes.size(); at += 16) {
-      const __m128i chunk =
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
+    const auto convert = [&](std::size_t from) {
+      const __m128i feed = _mm_set1_epi8('\n');
+      const __m128i feedToSpace = _mm_set1_epi8('\n' ^ ' ');
+      const __m128i chunk = _mm_loadu_si128(
+          reinterpret_cast<const __m128i*>(bytes.data() + from));
       const __m128i feeds = _mm_cmpeq_epi8(chunk, feed);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at),
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + from),
                        _mm_xor_si128(chunk, _mm_and_si128(feeds, feedToSpace)));
+    };
+    if (bytes.size() >= 16) {
+      for (; at + 16 <= bytes.size(); at += 16) convert(at);
+      // The last 16 bytes again, overlapping: no byte by byte tail.
+      if (at < bytes.size()) convert(bytes.size() - 16);
+      at = bytes.size();
     }
 #endif
     for (; at < bytes.size(); ++at)
