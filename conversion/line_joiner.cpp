@@ -64,13 +64,20 @@ std::size_t FindSpecial(std::string_view text, std::size_t from, bool markup,
   return at;
 }
 
-// The end of a whole tag that starts at at, in one reading: the common case
-// of a tag within one block, read without holding it; 0 when unsure.
+// The end of a whole tag or comment that starts at at, in one reading: the
+// common case of one within a block, read without holding it; 0 when unsure.
 std::size_t WholeTag(std::string_view block, std::size_t at) {
   if (at + 2 >= block.size() || block[at] != '<') return 0;
+  const std::size_t limit = std::min(block.size(), at + kLookAhead + 1);
+  if (block[at + 1] == '!') {
+    // A comment ends at the first "-->", which may share the dashes of its
+    // "<!--".
+    if (block.substr(at + 2, 2) != "--") return 0;
+    const std::size_t close = block.substr(0, limit).find("-->", at + 2);
+    return close == block.npos ? 0 : close + 3;
+  }
   const std::size_t name = at + (block[at + 1] == '/' ? 2 : 1);
   if (name >= block.size() || !IsLetter(block[name])) return 0;
-  const std::size_t limit = std::min(block.size(), at + kLookAhead + 1);
   TagReader reader;
   for (std::size_t i = name + 1; i < limit; ++i)
     if (reader.Ends(block[i])) return i + 1;
@@ -166,7 +173,8 @@ std::size_t LineJoiner::Text(std::string_view text, bool markup,
   while (at < text.size()) {
     const std::size_t special = FindSpecial(text, at, markup, !keep_);
     const std::string_view run = text.substr(at, special - at);
-    // A tag that lies whole in the text is read at once, without holding.
+    // A tag or comment that lies whole in the text is read at once, without
+    // holding it.
     const std::size_t end = special < text.size() && text[special] == '<'
                                 ? WholeTag(text, special)
                                 : 0;
@@ -175,7 +183,7 @@ std::size_t LineJoiner::Text(std::string_view text, bool markup,
     if (at == text.size()) return at;
     if (text[at] == '<') {
       if (end == 0) return at;
-      TagIsMarkup(text.substr(at, end - at), true);
+      TagIsMarkup(text.substr(at, end - at), text[at + 1] != '!');
       at = end;
       if (mode_ != Mode::kText) return at;
       continue;
@@ -400,6 +408,11 @@ std::size_t LineJoiner::ScanRaw(std::string_view block, std::size_t at) {
   std::size_t end = at;
   bool closed = false;
   for (; end < block.size() && !closed; ++end) {
+    if (match_ < 0 && !rawClosing_) {
+      // Up to the next '<', the content holds no tag to follow.
+      end = std::min(block.find('<', end), block.size());
+      if (end == block.size()) break;
+    }
     const char c = block[end];
     if (rawClosing_) {
       closed = c == '>';
