@@ -64,13 +64,20 @@ std::size_t FindSpecial(std::string_view text, std::size_t from, bool markup,
   return at;
 }
 
-// The end of a whole tag that starts at at, in one reading: the common case
-// of a tag within one block, read without holding it; 0 when unsure.
+// The end of a whole tag or comment that starts at at, in one reading: the
+// common case of one within a block, read without holding it; 0 when unsure.
 std::size_t WholeTag(std::string_view block, std::size_t at) {
   if (at + 2 >= block.size() || block[at] != '<') return 0;
+  const std::size_t limit = std::min(block.size(), at + kLookAhead + 1);
+  if (block[at + 1] == '!') {
+    // A comment ends at the first "-->", which may share the dashes of its
+    // "<!--".
+    if (block.substr(at + 2, 2) != "--") return 0;
+    const std::size_t close = block.substr(0, limit).find("-->", at + 2);
+    return close == block.npos ? 0 : close + 3;
+  }
   const std::size_t name = at + (block[at + 1] == '/' ? 2 : 1);
   if (name >= block.size() || !IsLetter(block[name])) return 0;
-  const std::size_t limit = std::min(block.size(), at + kLookAhead + 1);
   TagReader reader;
   for (std::size_t i = name + 1; i < limit; ++i)
     if (reader.Ends(block[i])) return i + 1;
@@ -109,6 +116,20 @@ constexpr std::array kRawElements = {
     RawElement{"textarea", false}, RawElement{"pre", true},
     RawElement{"code", true},      RawElement{"kbd", true},
     RawElement{"samp", true}};
+
+// Every element of kRawElements starts with one of these letters.
+bool MayNameRawElement(char first) {
+  switch (Lower(first)) {
+    case 'c':
+    case 'k':
+    case 'p':
+    case 's':
+    case 't':
+      return true;
+    default:
+      return false;
+  }
+}
 
 }  // namespace
 
@@ -151,14 +172,18 @@ std::size_t LineJoiner::Text(std::string_view text, bool markup,
   std::size_t at = 0;
   while (at < text.size()) {
     const std::size_t special = FindSpecial(text, at, markup, !keep_);
-    if (special > at) Words(text.substr(at, special - at), out);
+    const std::string_view run = text.substr(at, special - at);
+    // A tag or comment that lies whole in the text is read at once, without
+    // holding it.
+    const std::size_t end = special < text.size() && text[special] == '<'
+                                ? WholeTag(text, special)
+                                : 0;
+    if (!run.empty()) Words(run, end != 0, out);
     at = special;
     if (at == text.size()) return at;
     if (text[at] == '<') {
-      // A tag that lies whole in the text is read at once, without holding.
-      const std::size_t end = WholeTag(text, at);
       if (end == 0) return at;
-      TagIsMarkup(text.substr(at, end - at), true);
+      TagIsMarkup(text.substr(at, end - at), text[at + 1] != '!');
       at = end;
       if (mode_ != Mode::kText) return at;
       continue;
@@ -173,23 +198,40 @@ std::size_t LineJoiner::Text(std::string_view text, bool markup,
   return at;
 }
 
-// A run of spaces and word bytes within a line.
-void LineJoiner::Words(std::string_view run, std::string& out) {
-  if (run.front() != ' ' && run.back() != ' ') {
-    Content();
-    return ties_.Text(run);
+// A run of spaces and word bytes within a line; with contentFollows, a whole
+// tag comes right after it. Blanks that would only be held until the next
+// content go in at once.
+void LineJoiner::Words(std::string_view run, bool contentFollows,
+                       std::string& out) {
+  if (run.front() == ' ') {
+    const std::size_t first = run.find_first_not_of(' ');
+    if (first == run.npos) return Blanks(run, out);
+    if (!MidLine()) {
+      Blanks(run.substr(0, first), out);
+      run.remove_prefix(first);
+    }
   }
-  const std::size_t first = run.find_first_not_of(' ');
-  if (first == run.npos) return Blanks(run, out);
-  const std::size_t last = run.find_last_not_of(' ');
-  if (first > 0) Blanks(run.substr(0, first), out);
+  const std::size_t end = contentFollows || run.back() != ' '
+                              ? run.size()
+                              : run.find_last_not_of(' ') + 1;
   Content();
-  ties_.Text(run.substr(first, last + 1 - first));
-  if (last + 1 < run.size()) Blanks(run.substr(last + 1), out);
+  // Joined, the line feeds left in a run stand between two words (the scan
+  // stops at every other one): they are the spaces that join the lines.
+  if (keep_) {
+    ties_.Text(run.substr(0, end));
+  } else {
+    ties_.JoinedLines(run.substr(0, end));
+  }
+  if (end < run.size()) Blanks(run.substr(end), out);
 }
 
-// Comes before every word byte and every piece of markup.
-void LineJoiner::Content() {
+// Within a line after some content, where blanks are held (or spilled) as
+// text rather than dropped or written past the ties.
+bool LineJoiner::MidLine() const {
+  return keep_ ? started_ && !verbatim_ && !heldBreak_ : lineHasContent_;
+}
+
+void LineJoiner::ContentAfterBreak() {
   if (keep_) {
     if (verbatim_) {
       verbatim_ = false;
@@ -343,10 +385,7 @@ void LineJoiner::TagIsMarkup(std::string_view tag, bool element) {
   Content();
   ties_.Markup(tag);
   mode_ = Mode::kText;
-  // Every element of kRawElements starts with one of these letters.
-  if (!element ||
-      std::string_view("ckpst").find(Lower(tag[1])) == std::string_view::npos)
-    return;
+  if (!element || !MayNameRawElement(tag[1])) return;
   for (const RawElement& element : kRawElements) {
     const std::size_t size = element.name.size();
     if (tag.size() < size + 2 || !IsNameEnd(tag[size + 1])) continue;
@@ -369,6 +408,11 @@ std::size_t LineJoiner::ScanRaw(std::string_view block, std::size_t at) {
   std::size_t end = at;
   bool closed = false;
   for (; end < block.size() && !closed; ++end) {
+    if (match_ < 0 && !rawClosing_) {
+      // Up to the next '<', the content holds no tag to follow.
+      end = std::min(block.find('<', end), block.size());
+      if (end == block.size()) break;
+    }
     const char c = block[end];
     if (rawClosing_) {
       closed = c == '>';

@@ -27,8 +27,9 @@ void TieWriter::Append(std::string_view bytes, bool markup) {
   const std::size_t from = bytes_.size();
   bytes_.append(bytes);
   if (!markup) return;
-  // The bits are kept only as far as the last markup or gap.
-  markup_.resize(std::max(markup_.size(), (bytes_.size() + 63) / 64));
+  // Room for the bits is mostly made ahead, in Reserve.
+  const std::size_t words = (bytes_.size() + 63) / 64;
+  if (markup_.size() < words) markup_.resize(words);
   for (std::size_t at = from; at < bytes_.size();) {
     const std::size_t bit = at % 64;
     const std::size_t count =
@@ -42,6 +43,9 @@ void TieWriter::Append(std::string_view bytes, bool markup) {
 
 void TieWriter::Reserve(std::size_t more) {
   bytes_.reserve(bytes_.size() + more + 2 * kChunk);
+  // Markup comes every few words, so its bits get room at once; words of
+  // bits past the end are zero, as if they were not there.
+  markup_.resize(std::max(markup_.size(), bytes_.size() / 64 + more / 64 + 2));
 }
 
 void TieWriter::Gap(std::string_view original) {
@@ -113,13 +117,14 @@ void TieWriter::End(const Pass& pass, std::string& out) {
   out.resize(static_cast<std::size_t>(pass.at - out.data()));
 }
 
+template <bool kFeeds>
 [[gnu::always_inline]] inline void TieWriter::Step(Pass& pass,
                                                    std::string& out) {
   const char* chunk = pass.bytes + pass.done;
-  ChunkBits bits = Classify(chunk);
+  ChunkBits bits = Classify<kFeeds>(chunk);
   const std::size_t word = pass.done / 64;
   const std::uint64_t markup = word < pass.markupWords ? pass.markup[word] : 0;
-  const std::uint64_t feeds = pass.feedsAreSpaces ? bits.feeds & ~markup : 0;
+  const std::uint64_t feeds = kFeeds ? bits.feeds & ~markup : 0;
   bits.spaces = (bits.spaces | feeds) & ~markup;
   bits.dashes &= ~markup;
   const ChunkTies ties = TiedSpaces(bits, pass.previous, chunk);
@@ -131,6 +136,16 @@ void TieWriter::End(const Pass& pass, std::string& out) {
   pass.pendingFeeds = feeds;
   pass.previous = bits;
   pass.done += kChunk;
+}
+
+// A text without line feeds as spaces, the common case, is classified
+// without looking for them.
+void TieWriter::Steps(Pass& pass, std::size_t until, std::string& out) {
+  if (pass.feedsAreSpaces) {
+    while (pass.done < until) Step<true>(pass, out);
+  } else {
+    while (pass.done < until) Step<false>(pass, out);
+  }
 }
 
 [[gnu::always_inline]] inline void TieWriter::WriteChunk(
@@ -197,7 +212,7 @@ void TieWriter::Write(std::string& out) {
   if (bytes_.size() - done_ < kChunk) return;
   const std::size_t size = bytes_.size();
   Pass pass = Begin(out, size + size / 4 + kRoom);
-  while (size - pass.done >= kChunk) Step(pass, out);
+  Steps(pass, size - kChunk + 1, out);
   End(pass, out);
   // Keeps the last classified chunk, which waits for the ties of the next.
   const std::size_t written = done_ - kChunk;
@@ -227,7 +242,7 @@ void TieWriter::Close(std::string& out) {
       endTie_ = end - 4;
     bytes_.appendZeros(2 * kChunk);
     Pass pass = Begin(out, end + end / 4 + kRoom);
-    while (pass.done < end) Step(pass, out);
+    Steps(pass, end, out);
     const std::size_t last = pass.done - kChunk;
     WriteChunk(pass, last, pass.pending, pass.pendingFeeds, end - last, out);
     End(pass, out);

@@ -27,7 +27,7 @@ struct TagReader {
 class LineJoiner {
  public:
   LineJoiner(bool markup, bool keepLines)
-      : markup_(markup), keep_(keepLines), ties_(true, keepLines) {}
+      : markup_(markup), keep_(keepLines), ties_(keepLines, keepLines) {}
   void Feed(std::string_view block, std::string& out);
   void Finish(std::string& out);
 
@@ -38,10 +38,21 @@ class LineJoiner {
   // Text up to the first '<' that may open markup (when markup counts);
   // gives the position of that '<' or the end.
   std::size_t Text(std::string_view text, bool markup, std::string& out);
-  void Words(std::string_view run, std::string& out);
+  void Words(std::string_view run, bool contentFollows, std::string& out);
+  bool MidLine() const;
   void Blanks(std::string_view blanks, std::string& out);
   void Break(char c, std::string& out);
-  void Content();
+  // Comes before every word byte and every piece of markup.
+  void Content() {
+    // Within a line with nothing held, the common case, nothing is due.
+    if (lineHasContent_ && held_.empty() && !verbatim_) {
+      spill_ = false;
+      return;
+    }
+    ContentAfterBreak();
+  }
+  // Content after a line break, held blanks or the start.
+  void ContentAfterBreak();
   void HeldOverflow(std::string& out);
   std::size_t ScanTag(std::string_view block, std::size_t at, std::string& out);
   std::size_t ScanRaw(std::string_view block, std::size_t at);

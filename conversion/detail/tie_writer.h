@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ties.h"
 
 namespace lumvik::detail {
@@ -30,6 +34,32 @@ class Bytes {
   void append(std::string_view bytes) {
     reserve(size_ + bytes.size());
     std::memcpy(data_.get() + size_, bytes.data(), bytes.size());
+    size_ += bytes.size();
+  }
+  // Appends with every line feed written as a space.
+  void appendFeedsAsSpaces(std::string_view bytes) {
+    reserve(size_ + bytes.size());
+    char* to = data_.get() + size_;
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    const auto convert = [&](std::size_t from) {
+      const __m128i feed = _mm_set1_epi8('\n');
+      const __m128i feedToSpace = _mm_set1_epi8('\n' ^ ' ');
+      const __m128i chunk = _mm_loadu_si128(
+          reinterpret_cast<const __m128i*>(bytes.data() + from));
+      const __m128i feeds = _mm_cmpeq_epi8(chunk, feed);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + from),
+                       _mm_xor_si128(chunk, _mm_and_si128(feeds, feedToSpace)));
+    };
+    if (bytes.size() >= 16) {
+      for (; at + 16 <= bytes.size(); at += 16) convert(at);
+      // The last 16 bytes again, overlapping: no byte by byte tail.
+      if (at < bytes.size()) convert(bytes.size() - 16);
+      at = bytes.size();
+    }
+#endif
+    for (; at < bytes.size(); ++at)
+      to[at] = bytes[at] == '\n' ? ' ' : bytes[at];
     size_ += bytes.size();
   }
   void appendZeros(std::size_t count) {
@@ -60,6 +90,10 @@ class TieWriter {
       : feedsAreSpaces_(feedsAreSpaces), keepFeeds_(keepFeeds) {}
 
   void Text(std::string_view bytes) { bytes_.append(bytes); }
+  // Text whose line feeds join its lines: each one is the space between two.
+  void JoinedLines(std::string_view bytes) {
+    bytes_.appendFeedsAsSpaces(bytes);
+  }
   void Markup(std::string_view bytes) { Append(bytes, true); }
   // A space that stands for the bytes of a line gap, written as they were
   // unless the space is tied.
@@ -80,7 +114,10 @@ class TieWriter {
   Pass Begin(std::string& out, std::size_t room);
   void End(const Pass& pass, std::string& out);
   // Classifies the next chunk and writes the chunk before it.
+  template <bool kFeeds>
   void Step(Pass& pass, std::string& out);
+  // Steps while fewer than until bytes are classified.
+  void Steps(Pass& pass, std::size_t until, std::string& out);
   void WriteChunk(Pass& pass, std::size_t offset, std::uint64_t ties,
                   std::uint64_t feeds, std::size_t length, std::string& out);
   void WriteGaps(Pass& pass, const char* chunk, std::uint64_t ties,

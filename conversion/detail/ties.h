@@ -23,6 +23,8 @@ struct ChunkBits {
   std::uint64_t feeds = 0;
 };
 
+// Without feeds, the line feeds are not looked for.
+template <bool kFeeds = true>
 [[gnu::always_inline]] inline ChunkBits Classify(const char* chunk) {
   ChunkBits bits;
 #if defined(__SSE2__) && !defined(LUMVIK_PORTABLE_CLASSIFY)
@@ -30,6 +32,7 @@ struct ChunkBits {
   const __m128i minus = _mm_set1_epi8('-');
   const __m128i bar = _mm_set1_epi8('|');
   const __m128i feed = _mm_set1_epi8('\n');
+#pragma GCC unroll 4
   for (int block = 0; block < 4; ++block) {
     const __m128i bytes =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + 16 * block));
@@ -40,10 +43,12 @@ struct ChunkBits {
         _mm_cmpeq_epi8(bytes, minus), _mm_cmpeq_epi8(bytes, bar))));
     bits.spaces |= std::uint64_t{spaces} << (16 * block);
     bits.high |= std::uint64_t{high} << (16 * block);
-    const auto feeds =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
     bits.dashes |= std::uint64_t{dashes} << (16 * block);
-    bits.feeds |= std::uint64_t{feeds} << (16 * block);
+    if constexpr (kFeeds) {
+      const auto feeds =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
+      bits.feeds |= std::uint64_t{feeds} << (16 * block);
+    }
   }
 #else
   constexpr std::uint64_t kOnes = 0x0101010101010101;
@@ -67,7 +72,8 @@ struct ChunkBits {
     bits.spaces |= gather(equal(bytes, ' ')) << (8 * block);
     bits.high |= gather(bytes & kHigh) << (8 * block);
     bits.dashes |= gather(equal(bytes, '-') | equal(bytes, '|')) << (8 * block);
-    bits.feeds |= gather(equal(bytes, '\n')) << (8 * block);
+    if constexpr (kFeeds)
+      bits.feeds |= gather(equal(bytes, '\n')) << (8 * block);
   }
 #endif
   return bits;
