@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,47 +20,48 @@ bool IsTagSpace(char c) {
 bool IsNameEnd(char c) { return IsTagSpace(c) || c == '/' || c == '>'; }
 char Lower(char c) { return IsLetter(c) ? static_cast<char>(c | 0x20) : c; }
 
+// With joined lines, a line feed between two word bytes (not the first byte
+// looked at) stands for the space that joins the two lines.
+bool JoinsLines(std::string_view text, std::size_t from, std::size_t at) {
+  return text[at] == '\n' && at > from && at + 1 < text.size() &&
+         static_cast<unsigned char>(text[at - 1]) > 0x20 &&
+         static_cast<unsigned char>(text[at + 1]) > 0x20;
+}
+
 // The first byte at or after from that is a control code, or a '<' when
-// markup counts. With joined lines, a line feed between two word bytes is no
-// stop: it stands for the space that joins the two lines.
+// markup counts; with join, a line feed that joins lines is no stop. With
+// copy, the bytes up to there go to copy on the way, the line feeds as
+// spaces, and some after them too: copy has room for the rest of text.
 std::size_t FindSpecial(std::string_view text, std::size_t from, bool markup,
-                        bool join) {
+                        bool join, char* copy) {
   std::size_t at = from;
 #if defined(__SSE2__)
   const __m128i controls = _mm_set1_epi8(0x1F);
-  const __m128i blanks = _mm_set1_epi8(0x20);
-  const __m128i feed = _mm_set1_epi8('\n');
   const __m128i open = _mm_set1_epi8(markup ? '<' : '\x1F');
-  const auto load = [&](std::size_t i) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-  };
-  const auto atMost = [](__m128i bytes, __m128i limit) {
-    return _mm_cmpeq_epi8(_mm_max_epu8(bytes, limit), limit);
-  };
-  for (; at + 17 <= text.size(); at += 16) {
-    const __m128i bytes = load(at);
-    __m128i stop = atMost(bytes, controls);
-    if (join && at > from) {
-      const __m128i joinable =
-          _mm_andnot_si128(_mm_or_si128(atMost(load(at - 1), blanks),
-                                        atMost(load(at + 1), blanks)),
-                           _mm_cmpeq_epi8(bytes, feed));
-      stop = _mm_andnot_si128(joinable, stop);
+  for (; at + 16 <= text.size(); at += 16) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    if (copy != nullptr)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + (at - from)),
+                       FeedsAsSpaces(bytes));
+    const __m128i control =
+        _mm_cmpeq_epi8(_mm_max_epu8(bytes, controls), controls);
+    // The joining line feeds are told apart only when found, which is
+    // cheaper than looking at every byte's neighbours.
+    for (auto found = static_cast<unsigned>(_mm_movemask_epi8(
+             _mm_or_si128(control, _mm_cmpeq_epi8(bytes, open))));
+         found != 0; found &= found - 1) {
+      const std::size_t special =
+          at + static_cast<std::size_t>(std::countr_zero(found));
+      if (!join || !JoinsLines(text, from, special)) return special;
     }
-    const int found =
-        _mm_movemask_epi8(_mm_or_si128(stop, _mm_cmpeq_epi8(bytes, open)));
-    if (found != 0)
-      return at + static_cast<std::size_t>(
-                      std::countr_zero(static_cast<unsigned>(found)));
   }
 #endif
   for (; at < text.size(); ++at) {
+    const bool joins = join && JoinsLines(text, from, at);
     const auto c = static_cast<unsigned char>(text[at]);
-    if (join && c == '\n' && at > from && at + 1 < text.size() &&
-        static_cast<unsigned char>(text[at - 1]) > 0x20 &&
-        static_cast<unsigned char>(text[at + 1]) > 0x20)
-      continue;
-    if (c < 0x20 || (markup && c == '<')) return at;
+    if (!joins && (c < 0x20 || (markup && c == '<'))) return at;
+    if (copy != nullptr) copy[at - from] = joins ? ' ' : text[at];
   }
   return at;
 }
@@ -171,14 +173,19 @@ std::size_t LineJoiner::Text(std::string_view text, bool markup,
                              std::string& out) {
   std::size_t at = 0;
   while (at < text.size()) {
-    const std::size_t special = FindSpecial(text, at, markup, !keep_);
+    // Within a joined line with nothing held, the common case, the run is
+    // copied into the joined text while it is looked for.
+    const bool copied = !keep_ && lineHasContent_ && held_.empty();
+    const std::size_t special =
+        FindSpecial(text, at, markup, !keep_,
+                    copied ? ties_.JoinedRoom(text.size() - at) : nullptr);
     const std::string_view run = text.substr(at, special - at);
     // A tag or comment that lies whole in the text is read at once, without
     // holding it.
     const std::size_t end = special < text.size() && text[special] == '<'
                                 ? WholeTag(text, special)
                                 : 0;
-    if (!run.empty()) Words(run, end != 0, out);
+    if (!run.empty()) Words(run, end != 0, copied, out);
     at = special;
     if (at == text.size()) return at;
     if (text[at] == '<') {
@@ -199,9 +206,10 @@ std::size_t LineJoiner::Text(std::string_view text, bool markup,
 }
 
 // A run of spaces and word bytes within a line; with contentFollows, a whole
-// tag comes right after it. Blanks that would only be held until the next
-// content go in at once.
-void LineJoiner::Words(std::string_view run, bool contentFollows,
+// tag comes right after it; with copied, it stands already at the end of the
+// joined text, not yet counted. Blanks that would only be held until the
+// next content go in at once.
+void LineJoiner::Words(std::string_view run, bool contentFollows, bool copied,
                        std::string& out) {
   if (run.front() == ' ') {
     const std::size_t first = run.find_first_not_of(' ');
@@ -217,7 +225,9 @@ void LineJoiner::Words(std::string_view run, bool contentFollows,
   Content();
   // Joined, the line feeds left in a run stand between two words (the scan
   // stops at every other one): they are the spaces that join the lines.
-  if (keep_) {
+  if (copied) {
+    ties_.JoinedWritten(end);
+  } else if (keep_) {
     ties_.Text(run.substr(0, end));
   } else {
     ties_.JoinedLines(run.substr(0, end));

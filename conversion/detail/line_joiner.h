@@ -38,7 +38,8 @@ class LineJoiner {
   // Text up to the first '<' that may open markup (when markup counts);
   // gives the position of that '<' or the end.
   std::size_t Text(std::string_view text, bool markup, std::string& out);
-  void Words(std::string_view run, bool contentFollows, std::string& out);
+  void Words(std::string_view run, bool contentFollows, bool copied,
+             std::string& out);
   bool MidLine() const;
   void Blanks(std::string_view blanks, std::string& out);
   void Break(char c, std::string& out);

@@ -17,6 +17,14 @@
 
 namespace lumvik::detail {
 
+#if defined(__SSE2__)
+// The bytes with every line feed as a space.
+inline __m128i FeedsAsSpaces(__m128i bytes) {
+  const __m128i feeds = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'));
+  return _mm_xor_si128(bytes, _mm_and_si128(feeds, _mm_set1_epi8('\n' ^ ' ')));
+}
+#endif
+
 // Bytes that grow at the end and are dropped at the front, appended without
 // a call for each piece: the joined text is built of many short ones.
 class Bytes {
@@ -43,13 +51,10 @@ class Bytes {
     std::size_t at = 0;
 #if defined(__SSE2__)
     const auto convert = [&](std::size_t from) {
-      const __m128i feed = _mm_set1_epi8('\n');
-      const __m128i feedToSpace = _mm_set1_epi8('\n' ^ ' ');
-      const __m128i chunk = _mm_loadu_si128(
-          reinterpret_cast<const __m128i*>(bytes.data() + from));
-      const __m128i feeds = _mm_cmpeq_epi8(chunk, feed);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + from),
-                       _mm_xor_si128(chunk, _mm_and_si128(feeds, feedToSpace)));
+      _mm_storeu_si128(
+          reinterpret_cast<__m128i*>(to + from),
+          FeedsAsSpaces(_mm_loadu_si128(
+              reinterpret_cast<const __m128i*>(bytes.data() + from))));
     };
     if (bytes.size() >= 16) {
       for (; at + 16 <= bytes.size(); at += 16) convert(at);
@@ -62,6 +67,12 @@ class Bytes {
       to[at] = bytes[at] == '\n' ? ' ' : bytes[at];
     size_ += bytes.size();
   }
+  // Room for count more bytes, written in place and then added.
+  char* room(std::size_t count) {
+    reserve(size_ + count);
+    return data_.get() + size_;
+  }
+  void added(std::size_t count) { size_ += count; }
   void appendZeros(std::size_t count) {
     reserve(size_ + count);
     std::memset(data_.get() + size_, 0, count);
@@ -94,6 +105,10 @@ class TieWriter {
   void JoinedLines(std::string_view bytes) {
     bytes_.appendFeedsAsSpaces(bytes);
   }
+  // Room for more bytes of joined lines written in place, line feeds as
+  // spaces, and then how many of them count.
+  char* JoinedRoom(std::size_t more) { return bytes_.room(more); }
+  void JoinedWritten(std::size_t count) { bytes_.added(count); }
   void Markup(std::string_view bytes) { Append(bytes, true); }
   // A space that stands for the bytes of a line gap, written as they were
   // unless the space is tied.
