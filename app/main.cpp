@@ -16,6 +16,8 @@ namespace {
 
 struct Options {
   bool on = false;
+  // Qt's own options, as the command line gives them.
+  QString platform;
   QString display;
 };
 
@@ -60,7 +62,7 @@ Options ParseCommandLine(int argc, char** argv) {
   }
   if (parser.isSet(help)) parser.showHelp(0);
   if (parser.isSet(version)) parser.showVersion();
-  return {parser.isSet(on), parser.value(display)};
+  return {parser.isSet(on), parser.value(platform), parser.value(display)};
 }
 
 void ComplainNoDisplay(const QString& display) {
@@ -102,7 +104,8 @@ int main(int argc, char** argv) {
     options.display = qEnvironmentVariable("DISPLAY");
 
   if (ShouldStartOnXcb(argc, argv)) qputenv("QT_QPA_PLATFORM", "xcb");
-  if (!DisplayServerReachable(argc, argv)) {
+  if (!DisplayServerReachable(options.platform.toLocal8Bit(),
+                              options.display.toLocal8Bit())) {
     ComplainNoDisplay(options.display);
     return 1;
   }

@@ -5,7 +5,6 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
-#include <QByteArray>
 #include <QDir>
 #include <QLibraryInfo>
 #include <QList>
@@ -13,17 +12,6 @@
 #include <cstring>
 
 namespace {
-
-// The value of a Qt option such as -platform, in any of Qt's spellings.
-QByteArray OptionValue(int argc, char** argv, const QByteArray& name) {
-  for (int i = 1; i < argc; ++i) {
-    QByteArray arg(argv[i]);
-    if (arg.startsWith("--")) arg.remove(0, 1);
-    if (arg == "-" + name && i + 1 < argc) return argv[i + 1];
-    if (arg.startsWith("-" + name + "=")) return arg.mid(name.size() + 2);
-  }
-  return {};
-}
 
 bool XServerReachable(const QByteArray& display) {
   xcb_connection_t* connection =
@@ -64,19 +52,20 @@ bool WaylandServerReachable() {
 
 }  // namespace
 
-bool DisplayServerReachable(int argc, char** argv) {
-  QByteArray chosen = OptionValue(argc, argv, "platform");
+bool DisplayServerReachable(const QByteArray& platform,
+                            const QByteArray& display) {
+  QByteArray chosen = platform;
   if (chosen.isEmpty()) chosen = qgetenv("QT_QPA_PLATFORM");
   if (chosen.isEmpty())
     chosen = qgetenv("XDG_SESSION_TYPE") == "wayland" ? "wayland;xcb" : "xcb";
   for (const QByteArray& entry : chosen.split(';')) {
     // A platform may carry arguments: "xcb:option=value".
-    const QByteArray platform = entry.split(':').constFirst();
-    if (platform == "xcb") {
-      if (XServerReachable(OptionValue(argc, argv, "display"))) return true;
-    } else if (platform.startsWith("wayland")) {
+    const QByteArray name = entry.split(':').constFirst();
+    if (name == "xcb") {
+      if (XServerReachable(display)) return true;
+    } else if (name.startsWith("wayland")) {
       if (WaylandPluginInstalled() && WaylandServerReachable()) return true;
-    } else if (!platform.isEmpty()) {
+    } else if (!name.isEmpty()) {
       return true;
     }
   }

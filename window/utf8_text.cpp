@@ -7,10 +7,6 @@ std::string_view AsUtf8(const QByteArray& bytes) {
   return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
-QByteArray ToByteArray(std::string_view text) {
-  return {text.data(), static_cast<qsizetype>(text.size())};
-}
-
 void AppendUtf8(QByteArray& bytes, std::string_view text) {
   bytes.append(text.data(), static_cast<qsizetype>(text.size()));
 }

@@ -7,7 +7,6 @@
 
 // A view of the bytes, valid while the array lives unchanged.
 std::string_view AsUtf8(const QByteArray& bytes);
-QByteArray ToByteArray(std::string_view text);
 void AppendUtf8(QByteArray& bytes, std::string_view text);
 
 // Clipboard bytes in Latin-1 (the X11 STRING type) as UTF-8.
