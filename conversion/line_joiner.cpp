@@ -1,8 +1,9 @@
 #include "detail/line_joiner.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
+
+#include "detail/markup.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -12,13 +13,7 @@ namespace lumvik::detail {
 
 namespace {
 
-bool IsLetter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 bool IsBreak(char c) { return c == '\n' || c == '\r'; }
-bool IsTagSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-bool IsNameEnd(char c) { return IsTagSpace(c) || c == '/' || c == '>'; }
-char Lower(char c) { return IsLetter(c) ? static_cast<char>(c | 0x20) : c; }
 
 // With joined lines, a line feed between two word bytes (not the first byte
 // looked at) stands for the space that joins the two lines.
@@ -104,37 +99,6 @@ bool TagReader::Ends(char c) {
   return false;
 }
 
-namespace {
-
-struct RawElement {
-  std::string_view name;
-  bool nests;
-};
-
-// Elements whose content is no text to convert. Of these, only the ones
-// that a browser parses as ordinary elements can hold themselves.
-constexpr std::array kRawElements = {
-    RawElement{"script", false},   RawElement{"style", false},
-    RawElement{"textarea", false}, RawElement{"pre", true},
-    RawElement{"code", true},      RawElement{"kbd", true},
-    RawElement{"samp", true}};
-
-// Every element of kRawElements starts with one of these letters.
-bool MayNameRawElement(char first) {
-  switch (Lower(first)) {
-    case 'c':
-    case 'k':
-    case 'p':
-    case 's':
-    case 't':
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
-
 void LineJoiner::Feed(std::string_view block, std::string& out) {
   // The joined text is never longer than the text and one space per line.
   ties_.Reserve(block.size() + block.size() / 8);
@@ -176,6 +140,12 @@ std::size_t LineJoiner::Text(std::string_view text, bool markup,
     // Within a joined line with nothing held, the common case, the run is
     // copied into the joined text while it is looked for.
     const bool copied = !keep_ && lineHasContent_ && held_.empty();
+    // Most of a text goes straight into the joined text, a window at a time.
+    if (copied) {
+      const std::size_t taken = ties_.JoinedLinesFrom(text, at, markup, out);
+      if (taken != at) spill_ = false;
+      at = taken;
+    }
     const std::size_t special =
         FindSpecial(text, at, markup, !keep_,
                     copied ? ties_.JoinedRoom(text.size() - at) : nullptr);
@@ -395,16 +365,11 @@ void LineJoiner::TagIsMarkup(std::string_view tag, bool element) {
   Content();
   ties_.Markup(tag);
   mode_ = Mode::kText;
-  if (!element || !MayNameRawElement(tag[1])) return;
-  for (const RawElement& element : kRawElements) {
-    const std::size_t size = element.name.size();
-    if (tag.size() < size + 2 || !IsNameEnd(tag[size + 1])) continue;
-    if (!std::equal(element.name.begin(), element.name.end(), tag.begin() + 1,
-                    [](char a, char b) { return a == Lower(b); }))
-      continue;
+  const RawElement* raw = element ? RawElementOf(tag) : nullptr;
+  if (raw != nullptr) {
     mode_ = Mode::kRaw;
-    rawName_ = element.name;
-    rawNests_ = element.nests;
+    rawName_ = raw->name;
+    rawNests_ = raw->nests;
     depth_ = 0;
     match_ = -1;
     rawClosing_ = false;

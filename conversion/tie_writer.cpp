@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "detail/joined_run.h"
+
 namespace lumvik::detail {
 
 namespace {
@@ -73,26 +75,25 @@ struct TieWriter::Pass {
   ChunkBits previous;
   std::uint64_t pending;
   std::uint64_t pendingFeeds;
-  char* at;
-  char* limit;
+  Room room;
 };
 
 namespace {
 
-// Grows out so that need bytes fit from at on; gives the new at.
-[[gnu::noinline]] char* Grow(std::string& out, char* at, std::size_t need,
-                             char*& limit) {
-  const std::size_t used = static_cast<std::size_t>(at - out.data());
+// Grows out so that need bytes fit from room.at on. Takes and gives the
+// room by value, so that no pointer to a pass's state escapes.
+[[gnu::noinline]] Room Grow(std::string& out, Room room, std::size_t need) {
+  const std::size_t used = static_cast<std::size_t>(room.at - out.data());
   out.resize(std::max(2 * out.size(), used + need));
-  limit = out.data() + out.size();
-  return out.data() + used;
+  return {out.data() + used, out.data() + out.size()};
 }
 
 }  // namespace
 
-TieWriter::Pass TieWriter::Begin(std::string& out, std::size_t room) {
-  const std::size_t used = out.size();
-  out.resize(used + room);
+[[gnu::always_inline]] inline TieWriter::Pass TieWriter::Begin(
+    std::string& out, std::size_t room) {
+  const std::size_t used = untrimmed_ ? written_ : out.size();
+  if (out.size() < used + room) out.resize(used + room);
   return Pass{bytes_.data(),
               markup_.data(),
               markup_.size(),
@@ -105,29 +106,43 @@ TieWriter::Pass TieWriter::Begin(std::string& out, std::size_t room) {
               previous_,
               pending_,
               pendingFeeds_,
-              out.data() + used,
-              out.data() + out.size()};
+              {out.data() + used, out.data() + out.size()}};
 }
 
-void TieWriter::End(const Pass& pass, std::string& out) {
+[[gnu::always_inline]] inline void TieWriter::End(const Pass& pass,
+                                                  std::string& out) {
   done_ = pass.done;
   previous_ = pass.previous;
   pending_ = pass.pending;
   pendingFeeds_ = pass.pendingFeeds;
-  out.resize(static_cast<std::size_t>(pass.at - out.data()));
+  written_ = static_cast<std::size_t>(pass.room.at - out.data());
+  untrimmed_ = true;
+}
+
+void TieWriter::Trim(std::string& out) {
+  if (untrimmed_) out.resize(written_);
+  untrimmed_ = false;
 }
 
 template <bool kFeeds>
 [[gnu::always_inline]] inline void TieWriter::Step(Pass& pass,
                                                    std::string& out) {
-  const char* chunk = pass.bytes + pass.done;
-  ChunkBits bits = Classify<kFeeds>(chunk);
+  const ChunkBits bits = Classify<kFeeds>(pass.bytes + pass.done);
+  Decide(pass, bits, kFeeds ? bits.feeds : 0, out);
+}
+
+// Decides the ties of the next chunk, whose bits are known, and writes the
+// chunk before it.
+[[gnu::always_inline]] inline void TieWriter::Decide(Pass& pass, ChunkBits bits,
+                                                     std::uint64_t feeds,
+                                                     std::string& out) {
   const std::size_t word = pass.done / 64;
   const std::uint64_t markup = word < pass.markupWords ? pass.markup[word] : 0;
-  const std::uint64_t feeds = kFeeds ? bits.feeds & ~markup : 0;
+  feeds &= ~markup;
   bits.spaces = (bits.spaces | feeds) & ~markup;
   bits.dashes &= ~markup;
-  const ChunkTies ties = TiedSpaces(bits, pass.previous, chunk);
+  const ChunkTies ties =
+      TiedSpaces(bits, pass.previous, pass.bytes + pass.done);
   // Before the first chunk stands no space of the text, only the start.
   if (pass.done >= kChunk)
     WriteChunk(pass, pass.done - kChunk, pass.pending | ties.before,
@@ -156,10 +171,13 @@ void TieWriter::Steps(Pass& pass, std::size_t until, std::string& out) {
     ties |= std::uint64_t{1} << (pass.endTie - offset);
   const std::size_t word = offset / 64;
   const std::uint64_t gaps = word < pass.gapWords ? pass.gaps[word] : 0;
-  if (gaps != 0) return WriteGaps(pass, chunk, ties, gaps, length, out);
-  if (static_cast<std::size_t>(pass.limit - pass.at) < kRoom)
-    pass.at = Grow(out, pass.at, kRoom, pass.limit);
-  char* at = pass.at;
+  if (gaps != 0) {
+    pass.room = WriteGaps(pass.room, chunk, ties, gaps, length, out);
+    return;
+  }
+  if (static_cast<std::size_t>(pass.room.limit - pass.room.at) < kRoom)
+    pass.room = Grow(out, pass.room, kRoom);
+  char* at = pass.room.at;
   // Each chunk is copied whole, and after each tie the rest of it again,
   // behind the entity; what lies past the chunk is written over later.
   std::memcpy(at, chunk, kChunk);
@@ -174,28 +192,28 @@ void TieWriter::Steps(Pass& pass, std::size_t until, std::string& out) {
     at += kEntity.size() - 1;
     std::memcpy(at + space + 1, chunk + space + 1, kChunk);
   }
-  pass.at = at + length;
+  pass.room.at = at + length;
 }
 
 // A chunk with line gaps, which stand as they were unless tied.
-void TieWriter::WriteGaps(Pass& pass, const char* chunk, std::uint64_t ties,
+Room TieWriter::WriteGaps(Room room, const char* chunk, std::uint64_t ties,
                           std::uint64_t gaps, std::size_t length,
                           std::string& out) {
   std::size_t need = kRoom;
   for (int gap = 0; gap < std::popcount(gaps); ++gap)
-    need += gapTexts_[gap].size();
-  if (static_cast<std::size_t>(pass.limit - pass.at) < need)
-    pass.at = Grow(out, pass.at, need, pass.limit);
-  char* at = pass.at;
+    need += gapTexts_[firstGap_ + gap].size();
+  if (static_cast<std::size_t>(room.limit - room.at) < need)
+    room = Grow(out, room, need);
+  char* at = room.at;
   for (std::size_t i = 0; i < length; ++i) {
     const bool tied = (ties >> i) & 1;
     if ((gaps >> i) & 1) {
-      const std::string& text = gapTexts_.front();
+      const std::string& text = gapTexts_[firstGap_];
       if (!tied) {
         std::memcpy(at, text.data(), text.size());
         at += text.size();
       }
-      gapTexts_.pop_front();
+      ++firstGap_;
       if (!tied) continue;
     }
     if (tied) {
@@ -205,25 +223,128 @@ void TieWriter::WriteGaps(Pass& pass, const char* chunk, std::uint64_t ties,
       *at++ = chunk[i];
     }
   }
-  pass.at = at;
+  return {at, room.limit};
 }
 
 void TieWriter::Write(std::string& out) {
+  StepWhole(out);
+  Trim(out);
+}
+
+// Classifies every whole chunk and writes those whose ties are decided.
+void TieWriter::StepWhole(std::string& out) {
   if (bytes_.size() - done_ < kChunk) return;
-  const std::size_t size = bytes_.size();
-  Pass pass = Begin(out, size + size / 4 + kRoom);
-  Steps(pass, size - kChunk + 1, out);
+  Pass pass = Begin(out, bytes_.size() + bytes_.size() / 4 + kRoom);
+  Steps(pass, bytes_.size() - kChunk + 1, out);
   End(pass, out);
-  // Keeps the last classified chunk, which waits for the ties of the next.
+  DropWritten();
+}
+
+// Keeps the last classified chunk, which waits for the ties of the next.
+void TieWriter::DropWritten() {
   const std::size_t written = done_ - kChunk;
   bytes_.dropFront(written);
+  // The words of bits stay allocated: the live ones move to the front and
+  // the rest are cleared.
   const auto drop = [&](std::vector<std::uint64_t>& bits) {
-    bits.erase(bits.begin(),
-               bits.begin() + std::min(bits.size(), written / 64));
+    const std::size_t from = std::min(bits.size(), written / 64);
+    const std::size_t live =
+        std::min(bits.size() - from, (bytes_.size() + 63) / 64);
+    std::copy(bits.begin() + from, bits.begin() + from + live, bits.begin());
+    std::fill(bits.begin() + live, bits.begin() + from + live, 0);
   };
   drop(markup_);
   drop(gaps_);
+  gapTexts_.erase(gapTexts_.begin(), gapTexts_.begin() + firstGap_);
+  firstGap_ = 0;
   done_ = kChunk;
+}
+
+std::size_t TieWriter::JoinedLinesFrom(std::string_view text, std::size_t at,
+                                       bool markup, std::string& out) {
+  if (at == text.size()) return at;
+  StepWhole(out);
+  // The bits of the bytes that wait for a whole chunk; they and the run's
+  // bits make up the next chunk.
+  bytes_.reserve(bytes_.size() + kChunk);
+  const std::size_t waiting = bytes_.size() - done_;
+  ChunkBits partial = Classify<false>(bytes_.data() + done_);
+  const std::uint64_t kept = BitsBelow(waiting);
+  partial = {partial.spaces & kept, partial.high & kept, partial.dashes & kept,
+             0};
+  for (bool more = true; more;) {
+    // Room for the runs until the written text is dropped again.
+    const std::size_t ahead =
+        std::min(text.size() - at, kCompactAt + 4 * kChunk);
+    bytes_.reserve(bytes_.size() + ahead + 4 * kChunk);
+    markup_.resize(std::max(markup_.size(), (bytes_.size() + ahead) / 64 + 4));
+    Pass pass = Begin(out, text.size() - at + (text.size() - at) / 4 + kRoom);
+    more = Runs(pass, text, at, markup, partial, out);
+    End(pass, out);
+    if (more) DropWritten();
+  }
+  return at;
+}
+
+// Takes runs until one stops short or the written text is to be dropped;
+// true in the second case.
+[[gnu::always_inline]] inline bool TieWriter::Runs(Pass& pass,
+                                                   std::string_view text,
+                                                   std::size_t& at, bool markup,
+                                                   ChunkBits& partial,
+                                                   std::string& out) {
+  char* bytes = bytes_.data();
+  std::uint64_t* markupBits = markup_.data();
+  std::size_t size = bytes_.size();
+  bool more = false;
+  while (at < text.size()) {
+    const char* window = text.data() + at;
+    const std::size_t known = std::min(text.size() - at, kChunk + 1);
+    // The last window is read from a copy, where control codes end it.
+    char last[2 * kChunk];
+    if (known <= kChunk) {
+      std::memset(last, 0, sizeof last);
+      std::memcpy(last, window, known);
+      window = last;
+    }
+    const WindowBits bits = Classify<true, WindowBits>(window);
+    const detail::JoinedRun run = JoinedRunAt(
+        window, known, at > 0 && IsWordByte(text[at - 1]), bits, markup);
+    if (run.length == 0) break;
+    CopyFeedsAsSpaces(bytes + size, window);
+    if (run.markup != 0) {
+      markupBits[size / 64] |= run.markup << (size % 64);
+      if (size % 64 != 0)
+        markupBits[size / 64 + 1] |= run.markup >> (64 - size % 64);
+    }
+    // The run's bits go behind those of the bytes already waiting.
+    const std::size_t waiting = size - pass.done;
+    const std::uint64_t kept = BitsBelow(run.length);
+    const std::uint64_t spaces = (bits.spaces | bits.feeds) & kept;
+    const std::uint64_t high = bits.high & kept;
+    const std::uint64_t dashes = bits.dashes & kept;
+    const ChunkBits chunk{partial.spaces | spaces << waiting,
+                          partial.high | high << waiting,
+                          partial.dashes | dashes << waiting, 0};
+    size += run.length;
+    at += run.length;
+    if (waiting + run.length < kChunk) {
+      partial = chunk;
+    } else {
+      const auto rest = [&](std::uint64_t bits) {
+        return waiting == 0 ? 0 : bits >> (64 - waiting);
+      };
+      partial = {rest(spaces), rest(high), rest(dashes), 0};
+      Decide(pass, chunk, 0, out);
+    }
+    if (!run.whole) break;
+    if (pass.done >= kCompactAt) {
+      more = true;
+      break;
+    }
+  }
+  bytes_.added(size - bytes_.size());
+  return more;
 }
 
 void TieWriter::Close(std::string& out) {
@@ -247,10 +368,12 @@ void TieWriter::Close(std::string& out) {
     WriteChunk(pass, last, pass.pending, pass.pendingFeeds, end - last, out);
     End(pass, out);
   }
+  Trim(out);
   bytes_.clear();
   markup_.clear();
   gaps_.clear();
   gapTexts_.clear();
+  firstGap_ = 0;
   done_ = 0;
   previous_ = ChunkBits{std::uint64_t{1} << 63, 0, 0, 0};
   pending_ = 0;

@@ -9,7 +9,18 @@
 
 namespace {
 
-// Texts made of the pieces that the rules look at, in random order.
+// Texts of up to most pieces, in random order.
+template <std::size_t kCount>
+std::string Generated(std::mt19937& random,
+                      const std::string_view (&pieces)[kCount], int most) {
+  std::uniform_int_distribution<std::size_t> piece(0, kCount - 1);
+  std::uniform_int_distribution<int> length(0, most);
+  std::string text;
+  for (int n = length(random); n > 0; --n) text += pieces[piece(random)];
+  return text;
+}
+
+// Texts made of the pieces that the rules look at.
 std::string GeneratedText(std::mt19937& random) {
   static constexpr std::string_view kPieces[] = {"a",
                                                  "w",
@@ -63,23 +74,41 @@ std::string GeneratedText(std::mt19937& random) {
                                                  "<!",
                                                  "<kbd>",
                                                  "</samp>"};
-  std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
-  std::uniform_int_distribution<int> length(0, 120);
-  std::string text;
-  for (int n = length(random); n > 0; --n) text += kPieces[piece(random)];
-  return text;
+  return Generated(random, kPieces, 120);
 }
 
-TEST(ConversionProperties, HoldForGeneratedTexts) {
-  std::mt19937 random(20160602);
-  for (int i = 0; i < 20000; ++i) {
-    const std::string text = GeneratedText(random);
+// Longer texts mostly of words, single spaces, lines that join and short
+// tags, the common case, with a rarer piece that stops it.
+std::string GeneratedProse(std::mt19937& random) {
+  static constexpr std::string_view kPieces[] = {
+      "w ",      "z ",  "kot ",   "pies ", "ó ",       "łąka ",   "- ",
+      "\u2013 ", "| ",  "\n",     " \n",   "\n ",      "\r\n",    "\t",
+      "a\n",     "<b>", "</b>",   "<i>a",  "</i> ",    "<a b>",   "<p>",
+      "<",       "< ",  ">",      "<!--",  "-->",      "<pre>",   "</pre>",
+      "<x=y>",   "</",  "&nbsp;", "\xFF",  "\xE2\x80", "        "};
+  return Generated(random, kPieces, 600);
+}
+
+// Each text is also fed in four blocks, split at random.
+void CheckGenerated(std::string (*generate)(std::mt19937&), unsigned seed,
+                    int count) {
+  std::mt19937 random(seed);
+  for (int i = 0; i < count; ++i) {
+    const std::string text = generate(random);
     std::uniform_int_distribution<std::size_t> at(0, text.size());
     std::vector<std::size_t> splits = {at(random), at(random), at(random)};
     std::sort(splits.begin(), splits.end());
     const std::string broken = lumvik::testing::BrokenProperty(text, splits);
     ASSERT_EQ(broken, "") << "for the text \"" << text << "\"";
   }
+}
+
+TEST(ConversionProperties, HoldForGeneratedTexts) {
+  CheckGenerated(GeneratedText, 20160602, 20000);
+}
+
+TEST(ConversionProperties, HoldForGeneratedProse) {
+  CheckGenerated(GeneratedProse, 2016, 3000);
 }
 
 // The conversion in two blocks, split at every position, equals the whole.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,11 +24,24 @@ inline __m128i FeedsAsSpaces(__m128i bytes) {
 }
 #endif
 
+// Copies a chunk with every line feed written as a space.
+inline void CopyFeedsAsSpaces(char* to, const char* from) {
+#if defined(__SSE2__)
+  for (int block = 0; block < 4; ++block)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * block),
+                     FeedsAsSpaces(_mm_loadu_si128(
+                         reinterpret_cast<const __m128i*>(from + 16 * block))));
+#else
+  for (int at = 0; at < 64; ++at) to[at] = from[at] == '\n' ? ' ' : from[at];
+#endif
+}
+
 // Bytes that grow at the end and are dropped at the front, appended without
 // a call for each piece: the joined text is built of many short ones.
 class Bytes {
  public:
   const char* data() const { return data_.get(); }
+  char* data() { return data_.get(); }
   std::size_t size() const { return size_; }
   std::string_view view() const { return {data_.get(), size_}; }
   void reserve(std::size_t size) {
@@ -90,6 +102,12 @@ class Bytes {
   std::size_t capacity_ = 0;
 };
 
+// Where the output is written, and how far it has room.
+struct Room {
+  char* at;
+  char* limit;
+};
+
 // The second half of the conversion: takes the joined text, in pieces, and
 // writes it with the tied spaces as "&nbsp;". Markup is taken as a word
 // character that is never replaced. Holds back at most two chunks.
@@ -113,6 +131,12 @@ class TieWriter {
   // A space that stands for the bytes of a line gap, written as they were
   // unless the space is tied.
   void Gap(std::string_view original);
+  // Takes the text from at on straight into the joined text, for as long
+  // as it is words, spaces, line feeds that join lines and short tags, in a
+  // line that has content and holds no blanks; gives where it stopped. Out
+  // may stay longer than what is written until the next Write or Close.
+  std::size_t JoinedLinesFrom(std::string_view text, std::size_t at,
+                              bool markup, std::string& out);
   // Writes every chunk whose ties are decided.
   void Write(std::string& out);
   // The joined text ends here: writes the rest and starts afresh.
@@ -122,6 +146,8 @@ class TieWriter {
 
  private:
   static constexpr std::size_t kChunk = 64;
+  // How much written joined text a run of them keeps before dropping it.
+  static constexpr std::size_t kCompactAt = 8 * 1024;
 
   struct Pass;
 
@@ -131,11 +157,19 @@ class TieWriter {
   // Classifies the next chunk and writes the chunk before it.
   template <bool kFeeds>
   void Step(Pass& pass, std::string& out);
+  void Decide(Pass& pass, ChunkBits bits, std::uint64_t feeds,
+              std::string& out);
+  bool Runs(Pass& pass, std::string_view text, std::size_t& at, bool markup,
+            ChunkBits& partial, std::string& out);
+  void StepWhole(std::string& out);
+  void DropWritten();
+  // Cuts out back to what is written.
+  void Trim(std::string& out);
   // Steps while fewer than until bytes are classified.
   void Steps(Pass& pass, std::size_t until, std::string& out);
   void WriteChunk(Pass& pass, std::size_t offset, std::uint64_t ties,
                   std::uint64_t feeds, std::size_t length, std::string& out);
-  void WriteGaps(Pass& pass, const char* chunk, std::uint64_t ties,
+  Room WriteGaps(Room room, const char* chunk, std::uint64_t ties,
                  std::uint64_t gaps, std::size_t length, std::string& out);
 
   // The bytes not yet written, from the start of a chunk; a bit per byte for
@@ -143,7 +177,8 @@ class TieWriter {
   Bytes bytes_;
   std::vector<std::uint64_t> markup_;
   std::vector<std::uint64_t> gaps_;
-  std::deque<std::string> gapTexts_;
+  std::vector<std::string> gapTexts_;
+  std::size_t firstGap_ = 0;
   // Bytes of bytes_ classified, the chunk's bits and its ties so far; the
   // last classified chunk is not yet written.
   std::size_t done_ = 0;
@@ -155,6 +190,9 @@ class TieWriter {
   // The space that a dash at the end of the text ties.
   static constexpr std::size_t kNowhere = ~std::size_t{0};
   std::size_t endTie_ = kNowhere;
+  // Out is written up to written_, and with untrimmed_ longer than that.
+  std::size_t written_ = 0;
+  bool untrimmed_ = false;
 };
 
 }  // namespace lumvik::detail

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -23,32 +24,42 @@ struct ChunkBits {
   std::uint64_t feeds = 0;
 };
 
-// Without feeds, the line feeds are not looked for.
-template <bool kFeeds = true>
-[[gnu::always_inline]] inline ChunkBits Classify(const char* chunk) {
-  ChunkBits bits;
+// The bits of a chunk together with the bytes that the line join stops at:
+// control codes (line feeds among them) and '<'.
+struct WindowBits : ChunkBits {
+  std::uint64_t stops = 0;
+};
+
+// Without feeds, the line feeds are not looked for; Bits is ChunkBits or
+// WindowBits.
+template <bool kFeeds = true, class Bits = ChunkBits>
+[[gnu::always_inline]] inline Bits Classify(const char* chunk) {
+  constexpr bool kStops = std::is_same_v<Bits, WindowBits>;
+  Bits bits;
 #if defined(__SSE2__) && !defined(LUMVIK_PORTABLE_CLASSIFY)
   const __m128i space = _mm_set1_epi8(' ');
   const __m128i minus = _mm_set1_epi8('-');
   const __m128i bar = _mm_set1_epi8('|');
   const __m128i feed = _mm_set1_epi8('\n');
+  const __m128i lastControl = _mm_set1_epi8(0x1F);
+  const __m128i open = _mm_set1_epi8('<');
 #pragma GCC unroll 4
   for (int block = 0; block < 4; ++block) {
     const __m128i bytes =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + 16 * block));
-    const auto spaces =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, space)));
-    const auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
-    const auto dashes = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-        _mm_cmpeq_epi8(bytes, minus), _mm_cmpeq_epi8(bytes, bar))));
-    bits.spaces |= std::uint64_t{spaces} << (16 * block);
-    bits.high |= std::uint64_t{high} << (16 * block);
-    bits.dashes |= std::uint64_t{dashes} << (16 * block);
-    if constexpr (kFeeds) {
-      const auto feeds =
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
-      bits.feeds |= std::uint64_t{feeds} << (16 * block);
-    }
+    const auto mask = [&](__m128i matches) {
+      return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(matches))}
+             << (16 * block);
+    };
+    bits.spaces |= mask(_mm_cmpeq_epi8(bytes, space));
+    bits.high |= mask(bytes);
+    bits.dashes |= mask(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, minus), _mm_cmpeq_epi8(bytes, bar)));
+    if constexpr (kFeeds) bits.feeds |= mask(_mm_cmpeq_epi8(bytes, feed));
+    if constexpr (kStops)
+      bits.stops |= mask(_mm_or_si128(
+          _mm_cmpeq_epi8(_mm_max_epu8(bytes, lastControl), lastControl),
+          _mm_cmpeq_epi8(bytes, open)));
   }
 #else
   constexpr std::uint64_t kOnes = 0x0101010101010101;
@@ -74,6 +85,12 @@ template <bool kFeeds = true>
     bits.dashes |= gather(equal(bytes, '-') | equal(bytes, '|')) << (8 * block);
     if constexpr (kFeeds)
       bits.feeds |= gather(equal(bytes, '\n')) << (8 * block);
+    if constexpr (kStops) {
+      // Below 0x20, the top three bits of the byte are clear.
+      const std::uint64_t controls =
+          ~(bytes | (bytes << 1) | (bytes << 2)) & kHigh;
+      bits.stops |= gather(controls | equal(bytes, '<')) << (8 * block);
+    }
   }
 #endif
   return bits;
