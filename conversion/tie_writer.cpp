@@ -337,7 +337,7 @@ std::size_t TieWriter::JoinedLinesFrom(std::string_view text, std::size_t at,
       partial = {rest(spaces), rest(high), rest(dashes), 0};
       Decide(pass, chunk, 0, out);
     }
-    if (!run.whole) break;
+    if (!run.goesOn) break;
     if (pass.done >= kCompactAt) {
       more = true;
       break;

@@ -51,15 +51,24 @@ template <bool kFeeds = true, class Bits = ChunkBits>
       return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(matches))}
              << (16 * block);
     };
-    bits.spaces |= mask(_mm_cmpeq_epi8(bytes, space));
     bits.high |= mask(bytes);
     bits.dashes |= mask(
         _mm_or_si128(_mm_cmpeq_epi8(bytes, minus), _mm_cmpeq_epi8(bytes, bar)));
-    if constexpr (kFeeds) bits.feeds |= mask(_mm_cmpeq_epi8(bytes, feed));
-    if constexpr (kStops)
+    if constexpr (kStops) {
+      // Spaces and line feeds together, told apart by the stops below.
+      bits.spaces |= mask(_mm_or_si128(_mm_cmpeq_epi8(bytes, space),
+                                       _mm_cmpeq_epi8(bytes, feed)));
       bits.stops |= mask(_mm_or_si128(
           _mm_cmpeq_epi8(_mm_max_epu8(bytes, lastControl), lastControl),
           _mm_cmpeq_epi8(bytes, open)));
+    } else {
+      bits.spaces |= mask(_mm_cmpeq_epi8(bytes, space));
+      if constexpr (kFeeds) bits.feeds |= mask(_mm_cmpeq_epi8(bytes, feed));
+    }
+  }
+  if constexpr (kStops) {
+    bits.feeds = bits.spaces & bits.stops;
+    bits.spaces &= ~bits.stops;
   }
 #else
   constexpr std::uint64_t kOnes = 0x0101010101010101;
