@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "detail/joined_run.h"
 #include "detail/markup.h"
 
 #if defined(__SSE2__)
@@ -101,7 +102,7 @@ bool TagReader::Ends(char c) {
 
 void LineJoiner::Feed(std::string_view block, std::string& out) {
   // The joined text is never longer than the text and one space per line.
-  ties_.Reserve(block.size() + block.size() / 8);
+  ties_.Reserve(block.size() + block.size() / 8, out);
   std::size_t at = 0;
   while (at < block.size()) {
     switch (mode_) {
@@ -139,6 +140,9 @@ std::size_t LineJoiner::Text(std::string_view text, bool markup,
   while (at < text.size()) {
     // Within a joined line with nothing held, the common case, the run is
     // copied into the joined text while it is looked for.
+    // A word byte that starts a joined line lets it go straight on.
+    if (!keep_ && !lineHasContent_ && IsWordByte(text[at]) && text[at] != '<')
+      Content();
     const bool copied = !keep_ && lineHasContent_ && held_.empty();
     // Most of a text goes straight into the joined text, a window at a time.
     if (copied) {

@@ -14,6 +14,9 @@ constexpr std::string_view kEntity = "&nbsp;";
 // Room for one chunk with every byte tied, and for the copy of a chunk's
 // rest that may reach one chunk beyond its end.
 constexpr std::size_t kRoom = 64 * kEntity.size() + 2 * 64;
+// Out grows by this much at a time, so that its new bytes are still in the
+// cache when they are written.
+constexpr std::size_t kOutStep = 64 * 1024;
 
 std::uint64_t Word(const std::vector<std::uint64_t>& bits, std::size_t at) {
   return at / 64 < bits.size() ? bits[at / 64] : 0;
@@ -43,11 +46,15 @@ void TieWriter::Append(std::string_view bytes, bool markup) {
   }
 }
 
-void TieWriter::Reserve(std::size_t more) {
-  bytes_.reserve(bytes_.size() + more + 2 * kChunk);
+void TieWriter::Reserve(std::size_t more, std::string& out) {
+  // The joined text mostly goes straight through, and is dropped as it is
+  // written; out gets all its room at once, but is not yet written.
+  const std::size_t ahead = std::min(more, kOutStep);
+  bytes_.reserve(bytes_.size() + ahead + 2 * kChunk);
   // Markup comes every few words, so its bits get room at once; words of
   // bits past the end are zero, as if they were not there.
-  markup_.resize(std::max(markup_.size(), bytes_.size() / 64 + more / 64 + 2));
+  markup_.resize(std::max(markup_.size(), bytes_.size() / 64 + ahead / 64 + 2));
+  out.reserve(out.size() + more);
 }
 
 void TieWriter::Gap(std::string_view original) {
@@ -80,20 +87,27 @@ struct TieWriter::Pass {
 
 namespace {
 
+// Out's size for need more bytes after used: a step at a time within the
+// room reserved for it.
+std::size_t GrownSize(const std::string& out, std::size_t used,
+                      std::size_t need) {
+  return used + std::max(need, std::min(kOutStep, out.capacity() - used));
+}
+
 // Grows out so that need bytes fit from room.at on. Takes and gives the
 // room by value, so that no pointer to a pass's state escapes.
 [[gnu::noinline]] Room Grow(std::string& out, Room room, std::size_t need) {
   const std::size_t used = static_cast<std::size_t>(room.at - out.data());
-  out.resize(std::max(2 * out.size(), used + need));
+  out.resize(GrownSize(out, used, need));
   return {out.data() + used, out.data() + out.size()};
 }
 
 }  // namespace
 
 [[gnu::always_inline]] inline TieWriter::Pass TieWriter::Begin(
-    std::string& out, std::size_t room) {
+    std::string& out) {
   const std::size_t used = untrimmed_ ? written_ : out.size();
-  if (out.size() < used + room) out.resize(used + room);
+  if (out.size() < used + kRoom) out.resize(GrownSize(out, used, kRoom));
   return Pass{bytes_.data(),
               markup_.data(),
               markup_.size(),
@@ -234,7 +248,7 @@ void TieWriter::Write(std::string& out) {
 // Classifies every whole chunk and writes those whose ties are decided.
 void TieWriter::StepWhole(std::string& out) {
   if (bytes_.size() - done_ < kChunk) return;
-  Pass pass = Begin(out, bytes_.size() + bytes_.size() / 4 + kRoom);
+  Pass pass = Begin(out);
   Steps(pass, bytes_.size() - kChunk + 1, out);
   End(pass, out);
   DropWritten();
@@ -278,7 +292,7 @@ std::size_t TieWriter::JoinedLinesFrom(std::string_view text, std::size_t at,
         std::min(text.size() - at, kCompactAt + 4 * kChunk);
     bytes_.reserve(bytes_.size() + ahead + 4 * kChunk);
     markup_.resize(std::max(markup_.size(), (bytes_.size() + ahead) / 64 + 4));
-    Pass pass = Begin(out, text.size() - at + (text.size() - at) / 4 + kRoom);
+    Pass pass = Begin(out);
     more = Runs(pass, text, at, markup, partial, out);
     End(pass, out);
     if (more) DropWritten();
@@ -362,7 +376,7 @@ void TieWriter::Close(std::string& out) {
         IsDash(bytes_.view().substr(end - 3)) && !Bit(markup_, end - 1))
       endTie_ = end - 4;
     bytes_.appendZeros(2 * kChunk);
-    Pass pass = Begin(out, end + end / 4 + kRoom);
+    Pass pass = Begin(out);
     Steps(pass, end, out);
     const std::size_t last = pass.done - kChunk;
     WriteChunk(pass, last, pass.pending, pass.pendingFeeds, end - last, out);

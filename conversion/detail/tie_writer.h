@@ -141,8 +141,8 @@ class TieWriter {
   void Write(std::string& out);
   // The joined text ends here: writes the rest and starts afresh.
   void Close(std::string& out);
-  // Makes room for more bytes of joined text.
-  void Reserve(std::size_t more);
+  // Makes room for more bytes of joined text, and of out.
+  void Reserve(std::size_t more, std::string& out);
 
  private:
   static constexpr std::size_t kChunk = 64;
@@ -152,7 +152,7 @@ class TieWriter {
   struct Pass;
 
   void Append(std::string_view bytes, bool markup);
-  Pass Begin(std::string& out, std::size_t room);
+  Pass Begin(std::string& out);
   void End(const Pass& pass, std::string& out);
   // Classifies the next chunk and writes the chunk before it.
   template <bool kFeeds>
