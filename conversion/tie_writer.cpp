@@ -59,7 +59,7 @@ void TieWriter::Reserve(std::size_t more, std::string& out) {
 
 void TieWriter::Gap(std::string_view original) {
   // A lone line feed is the common gap, and needs no gap of its own.
-  if (keepFeeds_ && original == "\n") return Text(original);
+  if (keptLines_ && original == "\n") return Text(original);
   const std::size_t at = bytes_.size();
   Append(" ", false);
   gaps_.resize(std::max(gaps_.size(), at / 64 + 1));
@@ -76,12 +76,10 @@ struct TieWriter::Pass {
   const std::uint64_t* gaps;
   std::size_t gapWords;
   std::size_t endTie;
-  bool feedsAreSpaces;
-  bool keepFeeds;
+  bool keptLines;
   std::size_t done;
   ChunkBits previous;
   std::uint64_t pending;
-  std::uint64_t pendingFeeds;
   Room room;
 };
 
@@ -114,12 +112,10 @@ std::size_t GrownSize(const std::string& out, std::size_t used,
               gaps_.data(),
               gaps_.size(),
               endTie_,
-              feedsAreSpaces_,
-              keepFeeds_,
+              keptLines_,
               done_,
               previous_,
               pending_,
-              pendingFeeds_,
               {out.data() + used, out.data() + out.size()}};
 }
 
@@ -128,7 +124,6 @@ std::size_t GrownSize(const std::string& out, std::size_t used,
   done_ = pass.done;
   previous_ = pass.previous;
   pending_ = pass.pending;
-  pendingFeeds_ = pass.pendingFeeds;
   written_ = static_cast<std::size_t>(pass.room.at - out.data());
   untrimmed_ = true;
 }
@@ -159,10 +154,9 @@ template <bool kFeeds>
       TiedSpaces(bits, pass.previous, pass.bytes + pass.done);
   // Before the first chunk stands no space of the text, only the start.
   if (pass.done >= kChunk)
-    WriteChunk(pass, pass.done - kChunk, pass.pending | ties.before,
-               pass.pendingFeeds, kChunk, out);
+    WriteChunk(pass, pass.done - kChunk, pass.pending | ties.before, kChunk,
+               out);
   pass.pending = ties.own;
-  pass.pendingFeeds = feeds;
   pass.previous = bits;
   pass.done += kChunk;
 }
@@ -170,16 +164,18 @@ template <bool kFeeds>
 // A text without line feeds as spaces, the common case, is classified
 // without looking for them.
 void TieWriter::Steps(Pass& pass, std::size_t until, std::string& out) {
-  if (pass.feedsAreSpaces) {
+  if (pass.keptLines) {
     while (pass.done < until) Step<true>(pass, out);
   } else {
     while (pass.done < until) Step<false>(pass, out);
   }
 }
 
-[[gnu::always_inline]] inline void TieWriter::WriteChunk(
-    Pass& pass, std::size_t offset, std::uint64_t ties, std::uint64_t feeds,
-    std::size_t length, std::string& out) {
+[[gnu::always_inline]] inline void TieWriter::WriteChunk(Pass& pass,
+                                                         std::size_t offset,
+                                                         std::uint64_t ties,
+                                                         std::size_t length,
+                                                         std::string& out) {
   const char* chunk = pass.bytes + offset;
   if (pass.endTie - offset < kChunk)
     ties |= std::uint64_t{1} << (pass.endTie - offset);
@@ -195,13 +191,8 @@ void TieWriter::Steps(Pass& pass, std::size_t until, std::string& out) {
   // Each chunk is copied whole, and after each tie the rest of it again,
   // behind the entity; what lies past the chunk is written over later.
   std::memcpy(at, chunk, kChunk);
-  if (pass.keepFeeds) feeds = 0;
-  for (std::uint64_t events = ties | feeds; events != 0; events &= events - 1) {
-    const int space = std::countr_zero(events);
-    if (((ties >> space) & 1) == 0) {
-      at[space] = ' ';
-      continue;
-    }
+  for (; ties != 0; ties &= ties - 1) {
+    const int space = std::countr_zero(ties);
     std::memcpy(at + space, kEntity.data(), kEntity.size());
     at += kEntity.size() - 1;
     std::memcpy(at + space + 1, chunk + space + 1, kChunk);
@@ -367,7 +358,7 @@ void TieWriter::Close(std::string& out) {
     // A dash at the end of the text ties the space before it.
     const auto textSpace = [&](std::size_t at) {
       const char c = bytes_.data()[at];
-      return (c == ' ' || (feedsAreSpaces_ && c == '\n')) && !Bit(markup_, at);
+      return (c == ' ' || (keptLines_ && c == '\n')) && !Bit(markup_, at);
     };
     if (end >= 2 && IsDash(bytes_.view().substr(end - 1)) &&
         !Bit(markup_, end - 1) && textSpace(end - 2))
@@ -379,7 +370,7 @@ void TieWriter::Close(std::string& out) {
     Pass pass = Begin(out);
     Steps(pass, end, out);
     const std::size_t last = pass.done - kChunk;
-    WriteChunk(pass, last, pass.pending, pass.pendingFeeds, end - last, out);
+    WriteChunk(pass, last, pass.pending, end - last, out);
     End(pass, out);
   }
   Trim(out);
@@ -391,7 +382,6 @@ void TieWriter::Close(std::string& out) {
   done_ = 0;
   previous_ = ChunkBits{std::uint64_t{1} << 63, 0, 0, 0};
   pending_ = 0;
-  pendingFeeds_ = 0;
   endTie_ = kNowhere;
 }
 

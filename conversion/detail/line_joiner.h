@@ -27,7 +27,7 @@ struct TagReader {
 class LineJoiner {
  public:
   LineJoiner(bool markup, bool keepLines)
-      : markup_(markup), keep_(keepLines), ties_(keepLines, keepLines) {}
+      : markup_(markup), keep_(keepLines), ties_(keepLines) {}
   void Feed(std::string_view block, std::string& out);
   void Finish(std::string& out);
 

@@ -113,10 +113,9 @@ struct Room {
 // character that is never replaced. Holds back at most two chunks.
 class TieWriter {
  public:
-  // With feedsAreSpaces, a line feed of the text stands for a space between
-  // two lines: written as a space, or with keepFeeds as it is, unless tied.
-  explicit TieWriter(bool feedsAreSpaces = false, bool keepFeeds = false)
-      : feedsAreSpaces_(feedsAreSpaces), keepFeeds_(keepFeeds) {}
+  // With kept lines, a line feed of the text stands for a space between two
+  // lines: tied like one, and written as it is unless tied.
+  explicit TieWriter(bool keptLines = false) : keptLines_(keptLines) {}
 
   void Text(std::string_view bytes) { bytes_.append(bytes); }
   // Text whose line feeds join its lines: each one is the space between two.
@@ -168,7 +167,7 @@ class TieWriter {
   // Steps while fewer than until bytes are classified.
   void Steps(Pass& pass, std::size_t until, std::string& out);
   void WriteChunk(Pass& pass, std::size_t offset, std::uint64_t ties,
-                  std::uint64_t feeds, std::size_t length, std::string& out);
+                  std::size_t length, std::string& out);
   Room WriteGaps(Room room, const char* chunk, std::uint64_t ties,
                  std::uint64_t gaps, std::size_t length, std::string& out);
 
@@ -184,9 +183,7 @@ class TieWriter {
   std::size_t done_ = 0;
   ChunkBits previous_{std::uint64_t{1} << 63, 0, 0, 0};
   std::uint64_t pending_ = 0;
-  std::uint64_t pendingFeeds_ = 0;
-  const bool feedsAreSpaces_;
-  const bool keepFeeds_;
+  const bool keptLines_;
   // The space that a dash at the end of the text ties.
   static constexpr std::size_t kNowhere = ~std::size_t{0};
   std::size_t endTie_ = kNowhere;
