@@ -317,11 +317,10 @@ std::size_t TieWriter::JoinedLinesFrom(std::string_view text, std::size_t at,
         window, known, at > 0 && IsWordByte(text[at - 1]), bits, markup);
     if (run.length == 0) break;
     CopyFeedsAsSpaces(bytes + size, window);
-    if (run.markup != 0) {
-      markupBits[size / 64] |= run.markup << (size % 64);
-      if (size % 64 != 0)
-        markupBits[size / 64 + 1] |= run.markup >> (64 - size % 64);
-    }
+    // Without a branch: every other window has a tag.
+    const unsigned shift = size % 64;
+    markupBits[size / 64] |= run.markup << shift;
+    markupBits[size / 64 + 1] |= shift == 0 ? 0 : run.markup >> (64 - shift);
     // The run's bits go behind those of the bytes already waiting.
     const std::size_t waiting = size - pass.done;
     const std::uint64_t kept = BitsBelow(run.length);
