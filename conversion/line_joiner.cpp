@@ -144,8 +144,9 @@ std::size_t LineJoiner::Text(std::string_view text, bool markup,
     if (!keep_ && !lineHasContent_ && IsWordByte(text[at]) && text[at] != '<')
       Content();
     const bool copied = !keep_ && lineHasContent_ && held_.empty();
-    // Most of a text goes straight into the joined text, a window at a time.
-    if (copied) {
+    // Most of a text goes straight into the joined text, a window at a time;
+    // not from a control code, which the windows would stop at.
+    if (copied && IsWordByte(text[at])) {
       const std::size_t taken = ties_.JoinedLinesFrom(text, at, markup, out);
       if (taken != at) spill_ = false;
       at = taken;
