@@ -138,11 +138,11 @@ std::size_t LineJoiner::Text(std::string_view text, bool markup,
                              std::string& out) {
   std::size_t at = 0;
   while (at < text.size()) {
-    // Within a joined line with nothing held, the common case, the run is
-    // copied into the joined text while it is looked for.
     // A word byte that starts a joined line lets it go straight on.
     if (!keep_ && !lineHasContent_ && IsWordByte(text[at]) && text[at] != '<')
       Content();
+    // Within a joined line with nothing held, the common case, the run is
+    // copied into the joined text while it is looked for.
     const bool copied = !keep_ && lineHasContent_ && held_.empty();
     // Most of a text goes straight into the joined text, a window at a time;
     // not from a control code, which the windows would stop at.
