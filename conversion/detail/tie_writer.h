@@ -145,7 +145,8 @@ class TieWriter {
 
  private:
   static constexpr std::size_t kChunk = 64;
-  // How much written joined text a run of them keeps before dropping it.
+  // How much written joined text the windows leave behind them before it
+  // is dropped, so that what they work on stays in the cache.
   static constexpr std::size_t kCompactAt = 8 * 1024;
 
   struct Pass;
@@ -172,7 +173,7 @@ class TieWriter {
                  std::uint64_t gaps, std::size_t length, std::string& out);
 
   // The bytes not yet written, from the start of a chunk; a bit per byte for
-  // markup and for gaps, the gaps' own bytes in order.
+  // markup and for gaps, the gaps' own bytes in order from firstGap_ on.
   Bytes bytes_;
   std::vector<std::uint64_t> markup_;
   std::vector<std::uint64_t> gaps_;
