@@ -20,8 +20,7 @@ bool IsBreak(char c) { return c == '\n' || c == '\r'; }
 // looked at) stands for the space that joins the two lines.
 bool JoinsLines(std::string_view text, std::size_t from, std::size_t at) {
   return text[at] == '\n' && at > from && at + 1 < text.size() &&
-         static_cast<unsigned char>(text[at - 1]) > 0x20 &&
-         static_cast<unsigned char>(text[at + 1]) > 0x20;
+         IsWordByte(text[at - 1]) && IsWordByte(text[at + 1]);
 }
 
 // The first byte at or after from that is a control code, or a '<' when
@@ -165,7 +164,7 @@ std::size_t LineJoiner::Text(std::string_view text, bool markup,
     if (at == text.size()) return at;
     if (text[at] == '<') {
       if (end == 0) return at;
-      TagIsMarkup(text.substr(at, end - at), text[at + 1] != '!');
+      TagIsMarkup(text.substr(at, end - at));
       at = end;
       if (mode_ != Mode::kText) return at;
       continue;
@@ -324,7 +323,7 @@ std::size_t LineJoiner::ScanTag(std::string_view block, std::size_t at,
         // The "-->" may share its dashes with the opening "<!--".
         if (c == '>' && tag_.size() >= 5 &&
             tag_.compare(tag_.size() - 3, 3, "-->") == 0) {
-          TagIsMarkup(tag_, tagState_ == Tag::kBody);
+          TagIsMarkup(tag_);
           return at + 1;
         }
         if (tag_.size() > kLookAhead) {
@@ -346,7 +345,7 @@ std::size_t LineJoiner::ScanTag(std::string_view block, std::size_t at,
     // Here the states that end at the first '>' outside quotes.
     tag_ += c;
     if (c == '>' && tagState_ != Tag::kBangDash && tagState_ != Tag::kComment) {
-      TagIsMarkup(tag_, tagState_ == Tag::kBody);
+      TagIsMarkup(tag_);
       return at + 1;
     }
     if (tag_.size() > kLookAhead) {
@@ -366,11 +365,11 @@ void LineJoiner::TagIsText(std::string& out) {
   Text(text, false, out);
 }
 
-void LineJoiner::TagIsMarkup(std::string_view tag, bool element) {
+void LineJoiner::TagIsMarkup(std::string_view tag) {
   Content();
   ties_.Markup(tag);
   mode_ = Mode::kText;
-  const RawElement* raw = element ? RawElementOf(tag) : nullptr;
+  const RawElement* raw = RawElementOf(tag);
   if (raw != nullptr) {
     mode_ = Mode::kRaw;
     rawName_ = raw->name;

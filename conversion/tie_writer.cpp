@@ -39,9 +39,7 @@ void TieWriter::Append(std::string_view bytes, bool markup) {
     const std::size_t bit = at % 64;
     const std::size_t count =
         std::min<std::size_t>(64 - bit, bytes_.size() - at);
-    const std::uint64_t ones =
-        count == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << count) - 1);
-    markup_[at / 64] |= ones << bit;
+    markup_[at / 64] |= BitsBelow(count) << bit;
     at += count;
   }
 }

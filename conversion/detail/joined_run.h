@@ -62,7 +62,7 @@ inline std::size_t TagEnd(const char* window, std::size_t known,
   }
   if (at >= 64) return beyond;
   const std::string_view tag(window + open, at + 1 - open);
-  if (tag[1] != '/' && RawElementOf(tag) != nullptr) return kTagStops;
+  if (RawElementOf(tag) != nullptr) return kTagStops;
   return at + 1;
 }
 

@@ -58,7 +58,7 @@ class LineJoiner {
   std::size_t ScanTag(std::string_view block, std::size_t at, std::string& out);
   std::size_t ScanRaw(std::string_view block, std::size_t at);
   void TagIsText(std::string& out);
-  void TagIsMarkup(std::string_view tag, bool element);
+  void TagIsMarkup(std::string_view tag);
 
   const bool markup_;
   const bool keep_;

@@ -28,7 +28,8 @@ inline constexpr std::array kRawElements = {
     RawElement{"code", true},      RawElement{"kbd", true},
     RawElement{"samp", true}};
 
-// The raw element that a whole start tag opens, or nullptr.
+// The raw element that a whole tag opens, or nullptr: an end tag, comment,
+// doctype or processing instruction opens none.
 inline const RawElement* RawElementOf(std::string_view tag) {
   // Every element of kRawElements starts with one of these letters.
   switch (Lower(tag[1])) {
