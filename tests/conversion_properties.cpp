@@ -63,9 +63,11 @@ std::string Broken(std::string_view text, const Options& options,
   const std::vector<Piece> joined = ReferenceJoin(text, options.markup);
   if (!OnlySpacesReplaced(joined, result))
     return "something other than a space of the text was replaced";
-  // An element whose end tag never comes would take the line break in.
-  const bool openAtEnd = !joined.empty() && joined.back().markup;
-  if (!openAtEnd && ConvertText(result + "\r\n", options) != result)
+  // An element whose end tag never comes takes the line break in. Ask the
+  // result itself: a tie after '=' can close a tag that had none.
+  const std::string line = result + "\r\n";
+  const bool openAtEnd = ReferencePieces(line, options.markup).back().markup;
+  if (!openAtEnd && ConvertText(line, options) != result)
     return "the result read back as a line changed";
   if (!options.markup && Bytes(joined).find('&') == std::string::npos) {
     std::string spaces = result;

@@ -111,6 +111,22 @@ TEST(ConversionProperties, HoldForGeneratedProse) {
   CheckGenerated(GeneratedProse, 2016, 3000);
 }
 
+// Texts the fuzzer found, each named after what it showed.
+TEST(ConversionProperties, HoldForFoundTexts) {
+  static constexpr struct {
+    const char* rule;
+    std::string_view text;
+  } kFound[] = {
+      {"a tie after '=' closes a tag, and a pre opens at the end",
+       "<o a \n= \"><pre>x"},
+  };
+  for (const auto& found : kFound) {
+    const std::string broken =
+        lumvik::testing::BrokenProperty(found.text, {found.text.size() / 2});
+    EXPECT_EQ(broken, "") << found.rule;
+  }
+}
+
 // The conversion in two blocks, split at every position, equals the whole.
 TEST(ConversionProperties, HoldForEveryBlockBoundary) {
   std::mt19937 random(1966);
