@@ -3,18 +3,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "conversion.h"
 #include "lumvik_identity.h"
+#include "parallel_conversion.h"
 
 namespace {
 
@@ -81,7 +85,7 @@ struct Sink {
   bool changed = false;
   std::string compare;
 
-  bool Put(std::string& bytes) {
+  bool Put(std::string_view bytes) {
     if (original >= 0 && !changed) {
       compare.resize(bytes.size());
       std::size_t have = 0;
@@ -94,9 +98,7 @@ struct Sink {
       changed = have < bytes.size() ||
                 std::memcmp(compare.data(), bytes.data(), have) != 0;
     }
-    const bool written = WriteAll(fd, bytes);
-    bytes.clear();
-    return written;
+    return WriteAll(fd, bytes);
   }
 
   // After the last byte: the original must hold no more.
@@ -108,26 +110,82 @@ struct Sink {
 
 enum class Failure { kNone, kRead, kWrite };
 
+// More threads gained nothing on 16 MiB of prose; a part of 64 KiB is read
+// and converted within one core's cache.
+constexpr unsigned kThreads = 4;
+constexpr std::size_t kPart = 1 << 16;
+
+// Converts what is left of a long regular file in parts on threads, when
+// there are cores for them; after it, the file is read on, as it may have
+// grown.
+Failure ConvertFileInParts(int fd, const lumvik::Options& options,
+                           std::unique_ptr<lumvik::Converter>& converter,
+                           Sink& sink, std::string& out, bool& wrote) {
+  const unsigned threads =
+      std::min(std::thread::hardware_concurrency(), kThreads);
+  struct stat info;
+  if (threads < 2 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    return Failure::kNone;
+  const off_t start = ::lseek(fd, 0, SEEK_CUR);
+  if (start < 0 || info.st_size - start < static_cast<off_t>(2 * kPart))
+    return Failure::kNone;
+  const auto size = static_cast<std::uint64_t>(info.st_size - start);
+  if (!sink.Put(out)) return Failure::kWrite;
+  out.clear();
+  const lumvik::ReadAt read = [fd, start](char* buffer, std::size_t length,
+                                          std::uint64_t offset) {
+    ssize_t got;
+    do {
+      got = ::pread(fd, buffer, length, start + static_cast<off_t>(offset));
+    } while (got < 0 && errno == EINTR);
+    return static_cast<std::int64_t>(got);
+  };
+  const lumvik::WriteOut write = [&](std::string_view bytes) {
+    wrote |= !bytes.empty();
+    return sink.Put(bytes);
+  };
+  switch (lumvik::ConvertInParts(converter, options, size, read, write, threads,
+                                 kPart)) {
+    case lumvik::PartsEnd::kDone:
+      break;
+    case lumvik::PartsEnd::kReadError:
+      return Failure::kRead;
+    case lumvik::PartsEnd::kWriteError:
+      return Failure::kWrite;
+  }
+  return ::lseek(fd, start + static_cast<off_t>(size), SEEK_SET) < 0
+             ? Failure::kRead
+             : Failure::kNone;
+}
+
 // Converts the text from the given inputs into the sink.
 Failure Convert(const std::vector<int>& inputs, const lumvik::Options& options,
                 Sink& sink) {
   const bool join = options.lineBreaks == lumvik::LineBreaks::kJoin;
-  lumvik::Converter converter(options);
+  auto converter = std::make_unique<lumvik::Converter>(options);
   std::string block(kBlock, '\0');
   std::string out;
   bool wrote = false;
   for (const int fd : inputs) {
+    if (join) {
+      const Failure failure =
+          ConvertFileInParts(fd, options, converter, sink, out, wrote);
+      if (failure != Failure::kNone) return failure;
+    }
     ssize_t got;
     while ((got = ReadSome(fd, block.data(), block.size())) > 0) {
-      converter.Feed({block.data(), static_cast<std::size_t>(got)}, out);
+      converter->Feed({block.data(), static_cast<std::size_t>(got)}, out);
       wrote |= !out.empty();
-      if (out.size() >= kBlock && !sink.Put(out)) return Failure::kWrite;
+      if (out.size() >= kBlock) {
+        if (!sink.Put(out)) return Failure::kWrite;
+        out.clear();
+      }
     }
     if (got < 0) return Failure::kRead;
     // Joined, each file ends a line, also without a final line break.
-    if (join) converter.Feed("\n", out);
+    if (join) converter->Feed("\n", out);
   }
-  converter.Finish(out);
+  converter->Finish(out);
   wrote |= !out.empty();
   if (join && wrote) out += '\n';
   if (!sink.Put(out)) return Failure::kWrite;

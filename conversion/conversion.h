@@ -43,6 +43,10 @@ class Converter {
   // Both append to out.
   void Feed(std::string_view block, std::string& out);
   void Finish(std::string& out);
+  // With joined lines, the text fed so far ends in text within a line, with
+  // nothing held back but the ties to decide: no markup open or waiting for
+  // its end, no blanks waiting for what follows.
+  bool InJoinedText() const { return joiner_.InJoinedText(); }
 
  private:
   detail::LineJoiner joiner_;

@@ -1,9 +1,12 @@
 #include "conversion_properties.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include "conversion.h"
 #include "conversion_reference.h"
+#include "parallel_conversion.h"
 
 namespace lumvik::testing {
 
@@ -50,6 +53,31 @@ std::string InBlocks(std::string_view text, const Options& options,
   return out;
 }
 
+// The text up to split fed in order, the rest in parts of a few bytes, so
+// that short texts are cut too, on two threads.
+std::string InParts(std::string_view text, const Options& options,
+                    std::size_t split) {
+  split = std::min(split, text.size());
+  auto converter = std::make_unique<Converter>(options);
+  std::string out;
+  converter->Feed(text.substr(0, split), out);
+  const std::string_view rest = text.substr(split);
+  const auto read = [rest](char* buffer, std::size_t size,
+                           std::uint64_t offset) -> std::int64_t {
+    if (offset >= rest.size()) return 0;
+    const std::string_view bytes = rest.substr(offset, size);
+    std::memcpy(buffer, bytes.data(), bytes.size());
+    return static_cast<std::int64_t>(bytes.size());
+  };
+  const auto write = [&out](std::string_view bytes) {
+    out += bytes;
+    return true;
+  };
+  ConvertInParts(converter, options, rest.size(), read, write, 2, 8);
+  converter->Finish(out);
+  return out;
+}
+
 std::string Broken(std::string_view text, const Options& options,
                    const std::vector<std::size_t>& splits) {
   const std::string result = ConvertText(text, options);
@@ -57,6 +85,8 @@ std::string Broken(std::string_view text, const Options& options,
     return "the result differs from the rules read straight";
   if (InBlocks(text, options, splits) != result)
     return "the conversion in blocks differs from the whole";
+  if (InParts(text, options, splits.empty() ? 0 : splits.front()) != result)
+    return "the conversion in parts on threads differs from the whole";
   if (ConvertText(result, options) != result)
     return "a second conversion changed the result";
   if (options.lineBreaks == LineBreaks::kKeep) return {};

@@ -43,6 +43,20 @@ expect "directory" 1 "$scratch/empty" "$scratch" -- "$convert" "$scratch"
 expect "full disk" 1 "$scratch/empty" "write error" -- sh -c '"$1" "$2" >/dev/full' sh "$convert" "$data/passage.txt"
 expect "closed output" 1 "$scratch/empty" "write error" -- sh -c '"$1" "$2" >&-' sh "$convert" "$data/passage.txt"
 
+# A long file is converted in parts side by side; a pipe in order. Both
+# give the same, also for a long file after another one and in place.
+# Half of it in pre blocks, whose lines stay.
+{ printf '<pre>\n'; yes "kod w linii" | head -n 40; printf '</pre>\n'; } >"$scratch/pre.html"
+for i in $(seq 300); do cat "$data/passage.txt" "$data/markup.html" "$scratch/pre.html"; done >"$scratch/long.txt"
+"$convert" <"$scratch/long.txt" >/dev/null || fail "long file: exit status $?"
+cat "$scratch/long.txt" | "$convert" >"$scratch/long.expected"
+cat "$scratch/first.txt" "$scratch/long.txt" | "$convert" >"$scratch/after.expected"
+cp "$scratch/long.txt" "$scratch/long-in-place.txt"
+expect "long file as from a pipe" 0 "$scratch/long.expected" "" -- "$convert" "$scratch/long.txt"
+expect "long file after another" 0 "$scratch/after.expected" "" -- "$convert" "$scratch/first.txt" "$scratch/long.txt"
+expect "long file in place" 0 "$scratch/empty" "" -- "$convert" -i "$scratch/long-in-place.txt"
+cmp -s "$scratch/long-in-place.txt" "$scratch/long.expected" || fail "long file in place: not as from a pipe"
+
 # The rules on one line each: a dash, markup, plain text.
 printf 'tak&nbsp;- nie\n' >"$scratch/dash.expected"
 expect "dash tied to the word before" 0 "$scratch/dash.expected" "" -- sh -c 'printf "tak - nie\n" | "$1"' sh "$convert"

@@ -30,6 +30,11 @@ class LineJoiner {
       : markup_(markup), keep_(keepLines), ties_(keepLines) {}
   void Feed(std::string_view block, std::string& out);
   void Finish(std::string& out);
+  // The lines are joined and the text so far ends in text within a line,
+  // with no markup open or waiting for its end and no blanks held.
+  bool InJoinedText() const {
+    return !keep_ && mode_ == Mode::kText && lineHasContent_ && held_.empty();
+  }
 
  private:
   enum class Mode { kText, kTag, kRaw };
