@@ -18,7 +18,6 @@
 
 #include "conversion.h"
 #include "lumvik_identity.h"
-#include "parallel_conversion.h"
 
 namespace {
 

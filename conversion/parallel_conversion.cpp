@@ -1,5 +1,3 @@
-#include "parallel_conversion.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
@@ -10,6 +8,8 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "conversion.h"
 
 namespace lumvik {
 
@@ -61,12 +61,13 @@ std::int64_t ReadAll(const ReadAt& read, char* buffer, std::size_t size,
 
 // One part after the first: converted by a thread, then taken in order.
 struct Part {
-  // Its bytes from the line feed before it on, and its conversion; empty
-  // when no cut starts or ends it.
+  // Its converter took the bytes from from to to; not converted when no cut
+  // starts or ends it near its place.
   std::uint64_t from = 0;
   std::uint64_t to = 0;
   bool converted = false;
   int error = 0;
+  // What was read, and in it the part's bytes with the line feed before.
   std::unique_ptr<char[]> read;
   std::size_t capacity = 0;
   std::string_view bytes;

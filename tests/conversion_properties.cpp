@@ -6,7 +6,6 @@
 
 #include "conversion.h"
 #include "conversion_reference.h"
-#include "parallel_conversion.h"
 
 namespace lumvik::testing {
 
