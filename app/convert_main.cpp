@@ -113,6 +113,8 @@ enum class Failure { kNone, kRead, kWrite };
 // and converted within one core's cache.
 constexpr unsigned kThreads = 4;
 constexpr std::size_t kPart = 1 << 16;
+// Below this, starting the threads costs more than they gain.
+constexpr off_t kInPartsFrom = 2 << 20;
 
 // Converts what is left of a long regular file in parts on threads, when
 // there are cores for them; after it, the file is read on, as it may have
@@ -126,8 +128,7 @@ Failure ConvertFileInParts(int fd, const lumvik::Options& options,
   if (threads < 2 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
     return Failure::kNone;
   const off_t start = ::lseek(fd, 0, SEEK_CUR);
-  if (start < 0 || info.st_size - start < static_cast<off_t>(2 * kPart))
-    return Failure::kNone;
+  if (start < 0 || info.st_size - start < kInPartsFrom) return Failure::kNone;
   const auto size = static_cast<std::uint64_t>(info.st_size - start);
   if (!sink.Put(out)) return Failure::kWrite;
   out.clear();

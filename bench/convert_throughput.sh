@@ -10,11 +10,11 @@ prose=$build/prose_text
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# best SECONDS of five runs of a command reading FILE
+# best SECONDS of nine runs of a command reading FILE: the machine is noisy
 best() {
   local file=$1 best=
   shift
-  for _ in 1 2 3 4 5; do
+  for _ in 1 2 3 4 5 6 7 8 9; do
     local start end
     start=$(date +%s%N)
     "$@" <"$file" >/dev/null

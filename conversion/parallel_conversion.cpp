@@ -86,6 +86,9 @@ class Parts {
         partSize_(partSize),
         count_((size + partSize - 1) / partSize),
         slots_(2 * std::size_t{threads}) {
+    // They start together: a thread is started far slower while the ones
+    // before it take their first memory.
+    const std::lock_guard<std::mutex> lock(mutex_);
     for (unsigned n = 0; n < threads && count_ > 1; ++n) {
       try {
         threads_.emplace_back([this] { Work(); });
@@ -162,9 +165,12 @@ class Parts {
          until = std::min(last, until + partSize_ / 4)) {
       const auto want = static_cast<std::size_t>(until - readFrom);
       if (part.capacity < want) {
-        part.capacity = static_cast<std::size_t>(last - readFrom);
-        part.read = std::make_unique_for_overwrite<char[]>(part.capacity);
-        have = 0;
+        // Room for the whole next part only once it is needed.
+        part.capacity =
+            have == 0 ? want : static_cast<std::size_t>(last - readFrom);
+        auto grown = std::make_unique_for_overwrite<char[]>(part.capacity);
+        if (have != 0) std::memcpy(grown.get(), part.read.get(), have);
+        part.read = std::move(grown);
       }
       const std::int64_t got =
           ReadAll(read_, part.read.get() + have, want - have, readFrom + have);

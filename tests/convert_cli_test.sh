@@ -47,7 +47,7 @@ expect "closed output" 1 "$scratch/empty" "write error" -- sh -c '"$1" "$2" >&-'
 # give the same, also for a long file after another one and in place.
 # Half of it in pre blocks, whose lines stay.
 { printf '<pre>\n'; yes "kod w linii" | head -n 40; printf '</pre>\n'; } >"$scratch/pre.html"
-for i in $(seq 300); do cat "$data/passage.txt" "$data/markup.html" "$scratch/pre.html"; done >"$scratch/long.txt"
+for i in $(seq 2000); do cat "$data/passage.txt" "$data/markup.html" "$scratch/pre.html"; done >"$scratch/long.txt"
 "$convert" <"$scratch/long.txt" >/dev/null || fail "long file: exit status $?"
 cat "$scratch/long.txt" | "$convert" >"$scratch/long.expected"
 cat "$scratch/first.txt" "$scratch/long.txt" | "$convert" >"$scratch/after.expected"
