@@ -161,8 +161,9 @@ class Parts {
     const std::uint64_t last = std::min(size_, next + partSize_ + kAfter);
     std::size_t have = 0;
     std::size_t to = std::string_view::npos;
-    for (std::uint64_t until = std::min(last, next + kAhead);;
-         until = std::min(last, until + partSize_ / 4)) {
+    for (std::uint64_t until =
+             std::min(last, next + std::min(kAhead, partSize_ / 4));
+         ; until = std::min(last, until + partSize_ / 4)) {
       const auto want = static_cast<std::size_t>(until - readFrom);
       if (part.capacity < want) {
         // Room for the whole next part only once it is needed.
