@@ -18,7 +18,8 @@ namespace {
 // Bytes before and after a cut that tell whether it is one.
 constexpr std::size_t kBefore = 3;
 constexpr std::size_t kAfter = 2;
-// How far past its own bytes a part is first read, to find where it ends.
+// How far past its own bytes a part is read at most at first, to find where
+// it ends.
 constexpr std::size_t kAhead = 1 << 12;
 // The main thread converts what no part takes in blocks this long.
 constexpr std::size_t kBlock = 1 << 15;
