@@ -119,7 +119,7 @@ constexpr off_t kInPartsFrom = 2 << 20;
 // Converts what is left of a long regular file in parts on threads, when
 // there are cores for them; after it, the file is read on, as it may have
 // grown.
-Failure ConvertFileInParts(int fd, const lumvik::Options& options,
+Failure ConvertFileInParts(int fd,
                            std::unique_ptr<lumvik::Converter>& converter,
                            Sink& sink, std::string& out, bool& wrote) {
   const unsigned threads =
@@ -144,8 +144,8 @@ Failure ConvertFileInParts(int fd, const lumvik::Options& options,
     wrote |= !bytes.empty();
     return sink.Put(bytes);
   };
-  switch (lumvik::ConvertInParts(converter, options, size, read, write, threads,
-                                 kPart)) {
+  switch (
+      lumvik::ConvertInParts(converter, size, read, write, threads, kPart)) {
     case lumvik::PartsEnd::kDone:
       break;
     case lumvik::PartsEnd::kReadError:
@@ -167,11 +167,8 @@ Failure Convert(const std::vector<int>& inputs, const lumvik::Options& options,
   std::string out;
   bool wrote = false;
   for (const int fd : inputs) {
-    if (join) {
-      const Failure failure =
-          ConvertFileInParts(fd, options, converter, sink, out, wrote);
-      if (failure != Failure::kNone) return failure;
-    }
+    const Failure failure = ConvertFileInParts(fd, converter, sink, out, wrote);
+    if (failure != Failure::kNone) return failure;
     ssize_t got;
     while ((got = ReadSome(fd, block.data(), block.size())) > 0) {
       converter->Feed({block.data(), static_cast<std::size_t>(got)}, out);

@@ -51,8 +51,10 @@ class Converter {
   // nothing held back but the ties to decide: no markup open or waiting for
   // its end, no blanks waiting for what follows.
   bool InJoinedText() const { return joiner_.InJoinedText(); }
+  const Options& options() const { return options_; }
 
  private:
+  Options options_;
   detail::LineJoiner joiner_;
 };
 
@@ -68,19 +70,19 @@ using WriteOut = std::function<bool(std::string_view bytes)>;
 enum class PartsEnd { kDone, kReadError, kWriteError };
 
 // Goes on with converter over the size bytes that read gives from offset 0
-// on, and writes what it gives. The bytes are cut into parts of about
-// partSize, which threads convert side by side, each with a converter of its
-// own started afresh. A part starts just after a line feed between two words
-// that cannot be one character, so that the space joining them is never
-// tied. It is taken when the text before it ends in text (Converter::
-// InJoinedText), where a conversion started afresh at a word goes on as the
-// whole would; otherwise its bytes are converted again, in order. So the
-// output equals that of converter fed the same bytes. Afterwards converter
-// holds the state after the bytes read (it may be another object); a file
-// that turns out shorter than size ends the bytes early.
+// on, and writes what it gives. With joined lines, the bytes are cut into
+// parts of about partSize, which threads convert side by side, each with a
+// converter of its own started afresh with the same options. A part starts just
+// after a line feed between two words that cannot be one character, so that the
+// space joining them is never tied. It is taken when the text before it ends in
+// text (Converter:: InJoinedText), where a conversion started afresh at a word
+// goes on as the whole would; otherwise its bytes are converted again, in
+// order. So the output equals that of converter fed the same bytes. Afterwards
+// converter holds the state after the bytes read (it may be another object); a
+// file that turns out shorter than size ends the bytes early.
 PartsEnd ConvertInParts(std::unique_ptr<Converter>& converter,
-                        const Options& options, std::uint64_t size,
-                        const ReadAt& read, const WriteOut& write,
-                        unsigned threads, std::size_t partSize);
+                        std::uint64_t size, const ReadAt& read,
+                        const WriteOut& write, unsigned threads,
+                        std::size_t partSize);
 
 }  // namespace lumvik

@@ -3,7 +3,8 @@
 namespace lumvik {
 
 Converter::Converter(const Options& options)
-    : joiner_(options.markup, options.lineBreaks == LineBreaks::kKeep) {}
+    : options_(options),
+      joiner_(options.markup, options.lineBreaks == LineBreaks::kKeep) {}
 
 void Converter::Feed(std::string_view block, std::string& out) {
   joiner_.Feed(block, out);

@@ -161,7 +161,9 @@ class Parts {
     const std::uint64_t next = start + partSize_;
     const std::uint64_t last = std::min(size_, next + partSize_ + kAfter);
     std::size_t have = 0;
+    std::size_t from = std::string_view::npos;
     std::size_t to = std::string_view::npos;
+    std::size_t searched = kBefore + partSize_;
     for (std::uint64_t until =
              std::min(last, next + std::min(kAhead, partSize_ / 4));
          ; until = std::min(last, until + partSize_ / 4)) {
@@ -182,12 +184,17 @@ class Parts {
       }
       have += static_cast<std::size_t>(got);
       const std::string_view bytes(part.read.get(), have);
-      to = FirstCut(bytes, kBefore + partSize_, kBefore + 2 * partSize_);
+      // Without a cut of its own, the part is not looked ahead of at all.
+      if (from == std::string_view::npos) {
+        from = FirstCut(bytes, kBefore, kBefore + partSize_);
+        if (from == std::string_view::npos) return;
+      }
+      to = FirstCut(bytes, searched, kBefore + 2 * partSize_);
+      // A cut needs the byte after it: the last byte read is looked at again.
+      searched = std::max(searched, have - std::min(have, kAfter - 1));
       if (to != std::string_view::npos || have < want || until == last) break;
     }
     const std::string_view bytes(part.read.get(), have);
-    const std::size_t from = FirstCut(bytes, kBefore, kBefore + partSize_);
-    if (from == std::string_view::npos) return;
     if (to != std::string_view::npos) {
       // It ends before the line feed of the next cut.
       --to;
@@ -223,10 +230,11 @@ class Parts {
 }  // namespace
 
 PartsEnd ConvertInParts(std::unique_ptr<Converter>& converter,
-                        const Options& options, std::uint64_t size,
-                        const ReadAt& read, const WriteOut& write,
-                        unsigned threads, std::size_t partSize) {
+                        std::uint64_t size, const ReadAt& read,
+                        const WriteOut& write, unsigned threads,
+                        std::size_t partSize) {
   partSize = std::max(partSize, kBefore + kAfter);
+  const Options options = converter->options();
   if (options.lineBreaks != LineBreaks::kJoin) threads = 0;
   Parts parts(options, size, read, threads, partSize);
   std::string out;

@@ -72,7 +72,7 @@ std::string InParts(std::string_view text, const Options& options,
     out += bytes;
     return true;
   };
-  ConvertInParts(converter, options, rest.size(), read, write, 2, 8);
+  ConvertInParts(converter, rest.size(), read, write, 2, 8);
   converter->Finish(out);
   return out;
 }
