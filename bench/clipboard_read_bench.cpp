@@ -15,7 +15,7 @@
 
 #include "prose.h"
 #include "qt_platform_clipboard.h"
-#include "xcb_platform_clipboard.h"
+#include "x11/xcb_platform_clipboard.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "clipboard_keeper.h"
-#include "xcb_platform_clipboard.h"
+#include "x11/xcb_platform_clipboard.h"
 
 using Bytes = std::optional<QByteArray>;
 Q_DECLARE_METATYPE(Bytes)

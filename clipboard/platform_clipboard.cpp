@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 
 #include "qt_platform_clipboard.h"
-#include "xcb_platform_clipboard.h"
+#include "x11/xcb_platform_clipboard.h"
 
 std::unique_ptr<PlatformClipboard> CreatePlatformClipboard() {
   if (QGuiApplication::platformName() == QLatin1String("xcb")) {
