@@ -3,15 +3,34 @@
 // content on standard input, owns the clipboard with it, says so with one
 // byte on standard output, and exits when another program takes the
 // clipboard.
+//   lumvik-clipboard-keeper [--wayland-data-control WAYLAND_DISPLAY]
 #include <unistd.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <cstring>
 
 #include "clipboard_keeper.h"
+#include "wayland/data_control_keeper.h"
+
+namespace {
+
+void SayOwned() {
+  [[maybe_unused]] const ssize_t said = write(STDOUT_FILENO, "r", 1);
+  close(STDOUT_FILENO);
+  close(STDIN_FILENO);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  // The clipboard it keeps is an X11 one.
+  if (argc == 3 && std::strcmp(argv[1], kKeeperWaylandOption) == 0) {
+    const std::optional<ClipboardSnapshot> content =
+        ReceiveKeptContent(STDIN_FILENO);
+    if (!content) return 2;
+    return KeepOverDataControl(*content, argv[2], SayOwned) ? 0 : 1;
+  }
+  // Else the clipboard it keeps is an X11 one.
   qputenv("QT_QPA_PLATFORM", "xcb");
   QGuiApplication application(argc, argv);
   const std::optional<ClipboardSnapshot> content =
@@ -23,8 +42,6 @@ int main(int argc, char** argv) {
   QObject::connect(clipboard, &QClipboard::dataChanged, [clipboard] {
     if (!clipboard->ownsClipboard()) QCoreApplication::quit();
   });
-  [[maybe_unused]] const ssize_t said = write(STDOUT_FILENO, "r", 1);
-  close(STDOUT_FILENO);
-  close(STDIN_FILENO);
+  SayOwned();
   return application.exec();
 }

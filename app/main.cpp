@@ -59,7 +59,12 @@ int main(int argc, char** argv) {
   for (const int size : {16, 32, 48, 64, 128, 256})
     icon.addFile(QStringLiteral(":/icons/%1x%1/apps/lumvik.png").arg(size));
   QApplication::setWindowIcon(icon);
-  TForm1 Form1(CreatePlatformClipboard(session));
+  QString choice;
+  std::unique_ptr<PlatformClipboard> clipboard =
+      CreatePlatformClipboard(session, &choice);
+  std::fprintf(stderr, "lumvik: clipboard: %s\n", qPrintable(choice));
+  const bool unwatched = !clipboard->seesChangesInBackground();
+  TForm1 Form1(std::move(clipboard));
   QObject::connect(
       &instance, &SingleInstance::requested, &Form1,
       [&Form1](const QByteArray& request) {
@@ -70,11 +75,11 @@ int main(int argc, char** argv) {
       });
   Form1.show();
   if (options.on) Form1.SwitchOn();
-  if (session.qtPlatform.startsWith(QStringLiteral("wayland"))) {
+  if (unwatched) {
     std::fputs(
-        "lumvik: on native Wayland no background window can read the "
-        "clipboard, so nothing is converted; run Lumvik under XWayland (set "
-        "DISPLAY, or QT_QPA_PLATFORM=xcb)\n",
+        "lumvik: on native Wayland without data control no background "
+        "window can read the clipboard, so nothing is converted; run Lumvik "
+        "under XWayland (set DISPLAY, or QT_QPA_PLATFORM=xcb)\n",
         stderr);
     Form1.WarnClipboardUnwatched();
   }

@@ -109,7 +109,8 @@ void XcbReader(benchmark::State& state) {
     DisplaySession session;
     session.qtPlatform = QGuiApplication::platformName();
     session.xDisplay = qgetenv("DISPLAY");
-    return XcbPlatformClipboard::Create(session);
+    QString failure;
+    return XcbPlatformClipboard::Create(session, &failure);
   });
 }
 

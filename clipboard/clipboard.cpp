@@ -1,9 +1,7 @@
 #include "clipboard.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <algorithm>
 
 namespace {
@@ -31,14 +29,14 @@ Clipboard::Clipboard(std::unique_ptr<PlatformClipboard> platform,
 }
 
 Clipboard::~Clipboard() {
-  if (!HoldsOwnCopy()) return;
-  platform_->keepAfterExit(FromMimeData(written_));
+  if (!platform_->holdsOwnCopy()) return;
+  platform_->keepAfterExit(written_);
 }
 
 void Clipboard::paste() {
   if (reading_) return;
   if (lookedAt_ == changes_ && !retry_.hasExpired()) return;
-  if (HoldsOwnCopy()) {
+  if (platform_->holdsOwnCopy()) {
     lookedAt_ = changes_;
     return;
   }
@@ -53,15 +51,14 @@ void Clipboard::copy(const std::optional<QByteArray>& text,
   // event queue: it counts before the write.
   QCoreApplication::sendPostedEvents(platform_.get(), QEvent::MetaCall);
   if (reading_ || lookedAt_ != changes_) return;
-  ClipboardSnapshot written;
-  written.text = text;
-  written.html = html;
-  written_ = ToMimeData(written);
-  QGuiApplication::clipboard()->setMimeData(written_);
+  written_ = {};
+  written_.text = text;
+  written_.html = html;
+  platform_->write(written_);
   // X refuses the clipboard to a request older than the owner's, which
   // happens when the reader's connection heard of the owner before Qt's
   // did: the next tick reads and writes again.
-  if (!HoldsOwnCopy()) lookedAt_.reset();
+  if (!platform_->holdsOwnCopy()) lookedAt_.reset();
 }
 
 void Clipboard::Changed() {
@@ -88,11 +85,4 @@ void Clipboard::Finished(const ClipboardSnapshot& snapshot) {
   backOffMs_ = kFirstBackOffMs;
   if (snapshot.secret || (!snapshot.text && !snapshot.html)) return;
   emit pasted(snapshot);
-}
-
-bool Clipboard::HoldsOwnCopy() const {
-  // Qt asks the X server who owns the clipboard now; our own QMimeData is
-  // deleted once another program takes it.
-  return written_ != nullptr &&
-         QGuiApplication::clipboard()->mimeData() == written_.data();
 }

@@ -1,14 +1,13 @@
 // Every read and write of the clipboard. Reads go through the platform's
 // reader and come back later; a read starts only when the clipboard may hold
 // something new, never for our own copy, and its text is handed on only when
-// the clipboard did not change while it was read. Writes go through Qt.
+// the clipboard did not change while it was read. Writes go through the
+// platform too.
 #pragma once
 
 #include <QByteArray>
 #include <QDeadlineTimer>
-#include <QMimeData>
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 #include <memory>
 #include <optional>
@@ -46,7 +45,6 @@ class Clipboard : public QObject {
  private:
   void Changed();
   void Finished(const ClipboardSnapshot& snapshot);
-  bool HoldsOwnCopy() const;
 
   std::unique_ptr<PlatformClipboard> platform_;
   QTimer burst_;
@@ -58,5 +56,6 @@ class Clipboard : public QObject {
   bool reading_ = false;
   QDeadlineTimer retry_;
   int backOffMs_;
-  QPointer<QMimeData> written_;
+  // What was written last, for the keeper.
+  ClipboardSnapshot written_;
 };

@@ -71,7 +71,8 @@ bool ReceivePart(int fd, std::optional<QByteArray>* part) {
 
 }  // namespace
 
-pid_t StartClipboardKeeper(const ClipboardSnapshot& written) {
+pid_t StartClipboardKeeper(const ClipboardSnapshot& written,
+                           const QByteArray& wayland_display) {
   if (!written.text && !written.html) return 0;
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return 0;
@@ -83,8 +84,11 @@ pid_t StartClipboardKeeper(const ClipboardSnapshot& written) {
   posix_spawnattr_init(&attributes);
   // Its own session: the keeper outlives the program and its terminal.
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-  const QByteArray path = QFile::encodeName(KeeperPath());
-  char* const argv[] = {const_cast<char*>(path.constData()), nullptr};
+  QByteArray path = QFile::encodeName(KeeperPath());
+  QByteArray option = kKeeperWaylandOption;
+  QByteArray display = wayland_display;
+  char* argv[] = {path.data(), option.data(), display.data(), nullptr};
+  if (wayland_display.isEmpty()) argv[1] = nullptr;
   pid_t pid = 0;
   const int failed =
       posix_spawn(&pid, path.constData(), &actions, &attributes, argv, environ);

@@ -11,8 +11,13 @@
 
 // Starts the keeper with the written text and HTML and returns once it owns
 // the clipboard (or has failed, or a few seconds have passed). Gives the
-// keeper's process id, or 0 when none was started.
-pid_t StartClipboardKeeper(const ClipboardSnapshot& written);
+// keeper's process id, or 0 when none was started. With a Wayland display,
+// the keeper serves over data control on that compositor, else on X11.
+pid_t StartClipboardKeeper(const ClipboardSnapshot& written,
+                           const QByteArray& wayland_display = {});
+
+// The keeper's option that names the Wayland display.
+inline constexpr char kKeeperWaylandOption[] = "--wayland-data-control";
 
 // The keeper's side: the content that StartClipboardKeeper sent on fd, or
 // nothing when it came incomplete.

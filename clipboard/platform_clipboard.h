@@ -1,9 +1,13 @@
 // A backend: the platform's side of the clipboard, reading it without
-// blocking the window and keeping the last written content pasteable after
-// exit. The policy (clipboard.h) does the rest: when to read, what to write.
+// blocking the window, writing it, and keeping the last written content
+// pasteable after exit. The policy (clipboard.h) does the rest: when to read,
+// what to write.
 #pragma once
 
+#include <QMimeData>
 #include <QObject>
+#include <QPointer>
+#include <QString>
 
 #include "clipboard_snapshot.h"
 
@@ -16,14 +20,30 @@ class PlatformClipboard : public QObject {
   // Starts one read; its snapshot arrives with finished() on the GUI thread.
   // The caller starts no second read before the first has finished.
   virtual void read() = 0;
+  // Puts the content on the clipboard in place of everything else; the
+  // caller has checked that the clipboard did not change since the read
+  // that gave its source began. Through Qt's clipboard unless the backend
+  // writes itself.
+  virtual void write(const ClipboardSnapshot& content);
+  // Whether the clipboard holds what write() put there last.
+  virtual bool holdsOwnCopy() const;
   // Called while the program ends and still owns the clipboard, with what it
   // last wrote: keeps that pasteable where no clipboard manager takes it.
   virtual void keepAfterExit(const ClipboardSnapshot& written) {
     Q_UNUSED(written);
   }
+  // Whether a change is seen while the window is in the background, as
+  // everywhere but on Qt's own native Wayland clipboard.
+  virtual bool seesChangesInBackground() const { return true; }
+  // What the backend is, for the line that start-up prints.
+  virtual QString description() const;
 
  signals:
   void finished(const ClipboardSnapshot& snapshot);
   // The clipboard got a new owner or new content, ours included.
   void changed();
+
+ private:
+  // Qt deletes our data once another program takes its clipboard.
+  QPointer<QMimeData> written_;
 };

@@ -23,3 +23,8 @@ void QtPlatformClipboard::read() {
     emit finished(snapshot);
   });
 }
+
+bool QtPlatformClipboard::seesChangesInBackground() const {
+  // A Wayland compositor hands the clipboard to the focused window alone.
+  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}

@@ -11,4 +11,5 @@ class QtPlatformClipboard : public PlatformClipboard {
   explicit QtPlatformClipboard(QObject* parent = nullptr);
 
   void read() override;
+  bool seesChangesInBackground() const override;
 };

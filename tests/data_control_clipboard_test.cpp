@@ -1,5 +1,7 @@
 // The data-control clipboard on a real headless sway, against clipboard
 // owners that behave well and badly (tests/wayland_owner.cpp, wl-clipboard).
+#include <sys/wait.h>
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
@@ -8,7 +10,8 @@
 #include <memory>
 #include <optional>
 
-#include "data_control_platform_clipboard.h"
+#include "clipboard_keeper.h"
+#include "wayland/data_control_platform_clipboard.h"
 
 using Bytes = std::optional<QByteArray>;
 Q_DECLARE_METATYPE(Bytes)
@@ -92,6 +95,14 @@ std::optional<ClipboardSnapshot> ReadOnce(PlatformClipboard& clipboard,
   return got;
 }
 
+bool WaitForExit(pid_t pid) {
+  for (int i = 0; i < 100; ++i) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return true;
+    QTest::qWait(50);
+  }
+  return false;
+}
+
 // Waits until the clipboard's changes have come in and settled.
 void Settle(PlatformClipboard& clipboard) {
   QSignalSpy changed(&clipboard, &PlatformClipboard::changed);
@@ -106,11 +117,15 @@ class DataControlClipboardTest : public QObject {
 
  private slots:
   void initTestCase() {
+    DisplaySession session;
+    session.qtPlatform = QGuiApplication::platformName();
+    session.waylandDisplay = qgetenv("WAYLAND_DISPLAY");
     QString failure;
-    clipboard_ = DataControlPlatformClipboard::Create(&failure);
+    clipboard_ = DataControlPlatformClipboard::Create(session, &failure);
     QVERIFY2(clipboard_, qPrintable(failure));
     // sway offers the wlroots protocol only.
-    QCOMPARE(clipboard_->protocol(), "zwlr_data_control_manager_v1");
+    QVERIFY2(clipboard_->description().contains("zwlr_data_control_manager_v1"),
+             qPrintable(clipboard_->description()));
   }
 
   void read_data() {
@@ -338,8 +353,53 @@ class DataControlClipboardTest : public QObject {
     QVERIFY(!clipboard_->holdsOwnCopy());
   }
 
+  void keeperServesUntilTakenOver_data() {
+    QTest::addColumn<Bytes>("text");
+    QTest::addColumn<Bytes>("html");
+    QTest::newRow("converted text") << Bytes{"kot i&nbsp;pies"} << Bytes{};
+    QTest::newRow("text and its HTML")
+        << Bytes{"kot i&nbsp;pies"} << Bytes{"<b>kot</b> i&nbsp;pies"};
+  }
+
+  void keeperServesUntilTakenOver() {
+    QFETCH(Bytes, text);
+    QFETCH(Bytes, html);
+    ClipboardSnapshot written;
+    written.text = text;
+    written.html = html;
+    const pid_t keeper =
+        StartClipboardKeeper(written, qgetenv("WAYLAND_DISPLAY"));
+    QVERIFY2(keeper > 0, "the keeper did not start");
+    QCOMPARE(Paste({"--type", "text/plain;charset=utf-8"}), *text);
+    QCOMPARE(Paste({"--type", "UTF8_STRING"}), *text);
+    const QList<QByteArray> types = Paste({"--list-types"}).split('\n');
+    QCOMPARE(types.contains("text/html"), html.has_value());
+    if (html) QCOMPARE(Paste({"--type", "text/html"}), *html);
+    WlCopy next("kot");
+    QVERIFY2(WaitForExit(keeper), "the keeper did not end when it lost");
+  }
+
+  void keeperTakesOverFromTheEndingProgram() {
+    QString failure;
+    DisplaySession session;
+    session.waylandDisplay = qgetenv("WAYLAND_DISPLAY");
+    auto ending = DataControlPlatformClipboard::Create(session, &failure);
+    QVERIFY2(ending, qPrintable(failure));
+    QVERIFY(ReadOnce(*ending));
+    ClipboardSnapshot written;
+    written.text = "i&nbsp;kot";
+    ending->write(written);
+    QTRY_COMPARE_WITH_TIMEOUT(Paste({}), QByteArray("i&nbsp;kot"), 5000);
+    ending->keepAfterExit(written);
+    ending.reset();
+    QTest::qWait(200);
+    QCOMPARE(Paste({}), QByteArray("i&nbsp;kot"));
+    WlCopy next("kot");
+    QTRY_COMPARE_WITH_TIMEOUT(Paste({}), QByteArray("kot"), 5000);
+  }
+
  private:
-  std::unique_ptr<DataControlPlatformClipboard> clipboard_;
+  std::unique_ptr<PlatformClipboard> clipboard_;
 };
 
 QTEST_MAIN(DataControlClipboardTest)

@@ -92,8 +92,9 @@ class XcbClipboardTest : public QObject {
     DisplaySession session;
     session.qtPlatform = QGuiApplication::platformName();
     session.xDisplay = qgetenv("DISPLAY");
-    clipboard_ = XcbPlatformClipboard::Create(session);
-    QVERIFY2(clipboard_, "no connection to the X server with XFixes");
+    QString failure;
+    clipboard_ = XcbPlatformClipboard::Create(session, &failure);
+    QVERIFY2(clipboard_, qPrintable(failure));
   }
 
   void read_data() {

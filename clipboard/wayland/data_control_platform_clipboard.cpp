@@ -1,30 +1,45 @@
 #include "data_control_platform_clipboard.h"
 
+#include "clipboard_keeper.h"
 #include "data_control_session.h"
 
-std::unique_ptr<DataControlPlatformClipboard>
-DataControlPlatformClipboard::Create(QString* failure) {
+std::unique_ptr<PlatformClipboard> DataControlPlatformClipboard::Create(
+    const DisplaySession& session, QString* failure) {
+  if (session.waylandDisplay.isEmpty()) return nullptr;
   std::unique_ptr<DataControlPlatformClipboard> clipboard(
-      new DataControlPlatformClipboard);
+      new DataControlPlatformClipboard(session.waylandDisplay));
   DataControlPlatformClipboard* self = clipboard.get();
+  QString cause;
   clipboard->session_ = detail::DataControlSession::Connect(
+      session.waylandDisplay,
       [self](bool ours) {
         QMetaObject::invokeMethod(
             self, [self, ours] { self->Changed(ours); }, Qt::QueuedConnection);
       },
-      failure);
-  if (!clipboard->session_) return nullptr;
+      &cause);
+  if (!clipboard->session_) {
+    *failure = QStringLiteral("Wayland data control: ") + cause;
+    return nullptr;
+  }
   clipboard->worker_ = std::thread(&DataControlPlatformClipboard::Serve, self);
   return clipboard;
 }
 
+DataControlPlatformClipboard::DataControlPlatformClipboard(
+    const QByteArray& display)
+    : display_(display) {}
+
 DataControlPlatformClipboard::~DataControlPlatformClipboard() {
-  session_->Stop();
-  worker_.join();
+  if (worker_.joinable()) {
+    session_->Stop();
+    worker_.join();
+  }
 }
 
-const char* DataControlPlatformClipboard::protocol() const {
-  return session_->Protocol();
+QString DataControlPlatformClipboard::description() const {
+  return QStringLiteral("Wayland data control (%1), on the compositor \"%2\"")
+      .arg(QLatin1String(session_->Protocol()),
+           QString::fromLocal8Bit(display_));
 }
 
 void DataControlPlatformClipboard::Serve() {
@@ -83,4 +98,11 @@ void DataControlPlatformClipboard::write(const ClipboardSnapshot& content) {
 void DataControlPlatformClipboard::Changed(bool ours) {
   ownCopy_ = ours;
   emit changed();
+}
+
+void DataControlPlatformClipboard::keepAfterExit(
+    const ClipboardSnapshot& written) {
+  // Nothing tells whether a clipboard manager would take the text: the
+  // keeper serves it until someone copies anew.
+  StartClipboardKeeper(written, display_);
 }

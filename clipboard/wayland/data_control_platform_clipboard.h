@@ -4,12 +4,14 @@
 // stall the window, and seen in the background as well as in front.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 
+#include "display_session.h"
 #include "platform_clipboard.h"
 
 namespace detail {
@@ -20,24 +22,27 @@ class DataControlPlatformClipboard : public PlatformClipboard {
   Q_OBJECT
 
  public:
-  // nullptr when no compositor with data control can be reached, with the
-  // cause in *failure.
-  static std::unique_ptr<DataControlPlatformClipboard> Create(QString* failure);
+  // nullptr unless the session names a Wayland compositor (else *failure
+  // stays empty) that can be reached and offers data control (else
+  // *failure says why not).
+  static std::unique_ptr<PlatformClipboard> Create(
+      const DisplaySession& session, QString* failure);
   ~DataControlPlatformClipboard() override;
 
-  // The protocol in use, e.g. "zwlr_data_control_manager_v1".
-  const char* protocol() const;
   void read() override;
-  // Puts the content on the clipboard, unless the clipboard changed since
-  // the last read began.
-  void write(const ClipboardSnapshot& content);
-  bool holdsOwnCopy() const { return ownCopy_; }
+  // The write is dropped here too when the clipboard changed since the last
+  // read began, as the compositor takes any copy at once.
+  void write(const ClipboardSnapshot& content) override;
+  bool holdsOwnCopy() const override { return ownCopy_; }
+  void keepAfterExit(const ClipboardSnapshot& written) override;
+  QString description() const override;
 
  private:
-  DataControlPlatformClipboard() = default;
+  explicit DataControlPlatformClipboard(const QByteArray& display);
   void Serve();
   void Changed(bool ours);
 
+  QByteArray display_;
   std::unique_ptr<detail::DataControlSession> session_;
   std::thread worker_;
   // What the GUI thread asked of the worker.

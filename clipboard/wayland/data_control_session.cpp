@@ -66,17 +66,13 @@ int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
 }  // namespace
 
 std::unique_ptr<DataControlSession> DataControlSession::Connect(
-    OnChanged on_changed, QString* failure) {
-  if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-    *failure = QStringLiteral("WAYLAND_DISPLAY is not set");
-    return nullptr;
-  }
-  wl_display* display = wl_display_connect(nullptr);
+    const QByteArray& display_name, OnChanged on_changed, QString* failure) {
+  wl_display* display = wl_display_connect(display_name.constData());
   if (display == nullptr) {
     *failure = QStringLiteral(
                    "cannot connect to the Wayland compositor "
                    "\"%1\": %2")
-                   .arg(qEnvironmentVariable("WAYLAND_DISPLAY"),
+                   .arg(QString::fromLocal8Bit(display_name),
                         QString::fromLocal8Bit(std::strerror(errno)));
     return nullptr;
   }

@@ -39,10 +39,12 @@ class DataControlSession : private DataControlDevice::Listener {
   // whether it is a copy that this session wrote.
   using OnChanged = std::function<void(bool ours)>;
 
-  // Connects to the compositor that $WAYLAND_DISPLAY names and takes its
-  // ext_data_control_manager_v1, else its zwlr_data_control_manager_v1.
-  // nullptr when that fails, with the cause in *failure.
-  static std::unique_ptr<DataControlSession> Connect(OnChanged on_changed,
+  // Connects to the compositor that display names (as WAYLAND_DISPLAY
+  // would) and takes its ext_data_control_manager_v1, else its
+  // zwlr_data_control_manager_v1. nullptr when that fails, with the cause
+  // in *failure.
+  static std::unique_ptr<DataControlSession> Connect(const QByteArray& display,
+                                                     OnChanged on_changed,
                                                      QString* failure);
   ~DataControlSession();
   DataControlSession(const DataControlSession&) = delete;

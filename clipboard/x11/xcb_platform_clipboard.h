@@ -17,18 +17,21 @@ class XcbPlatformClipboard : public PlatformClipboard {
 
  public:
   // nullptr unless Qt runs on xcb, whose clipboard Qt writes, and the
-  // session's X server can be reached and has XFixes.
+  // session's X server can be reached and has XFixes; *failure says which
+  // of the last two failed.
   static std::unique_ptr<PlatformClipboard> Create(
-      const DisplaySession& session);
+      const DisplaySession& session, QString* failure);
   ~XcbPlatformClipboard() override;
 
   void read() override;
   void keepAfterExit(const ClipboardSnapshot& written) override;
+  QString description() const override;
 
  private:
-  XcbPlatformClipboard() = default;
+  explicit XcbPlatformClipboard(const QByteArray& display);
   void Serve();
 
+  QByteArray display_;
   std::unique_ptr<detail::XcbSelectionReader> reader_;
   std::thread worker_;
 };

@@ -1,0 +1,19 @@
+#include "platform_clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+void PlatformClipboard::write(const ClipboardSnapshot& content) {
+  written_ = ToMimeData(content);
+  QGuiApplication::clipboard()->setMimeData(written_);
+}
+
+bool PlatformClipboard::holdsOwnCopy() const {
+  // Qt asks the display server who owns the clipboard now.
+  return written_ != nullptr &&
+         QGuiApplication::clipboard()->mimeData() == written_.data();
+}
+
+QString PlatformClipboard::description() const {
+  return QStringLiteral("Qt's own, on %1").arg(QGuiApplication::platformName());
+}
