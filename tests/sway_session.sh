@@ -5,6 +5,14 @@
 # as_user COMMAND...: the command as the session's user, in its environment.
 as_user() { "${user_command[@]}" "$@"; }
 
+# start_as_user COMMAND...: the same in the background, its process id in
+# pids and in started.
+start_as_user() {
+  (exec "${user_command[@]}" "$@") &
+  started=$!
+  pids+=("$started")
+}
+
 # start_sway DIR: starts sway in a process group of its own with a runtime
 # folder and XWayland in DIR; exports WAYLAND_DISPLAY, DISPLAY,
 # XDG_RUNTIME_DIR and SWAYSOCK for it and sets sway_pid.
