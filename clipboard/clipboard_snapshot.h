@@ -14,6 +14,11 @@ namespace mime {
 inline constexpr char kPlainText[] = "text/plain";
 inline constexpr char kUtf8Text[] = "text/plain;charset=utf-8";
 inline constexpr char kHtml[] = "text/html";
+// X11's names for text, which XWayland passes on to Wayland as they are:
+// UTF-8, Latin-1, and text that names no charset.
+inline constexpr char kUtf8String[] = "UTF8_STRING";
+inline constexpr char kLatin1String[] = "STRING";
+inline constexpr char kUnlabelledText[] = "TEXT";
 // A password manager marks its copies with the value "secret".
 inline constexpr char kSecretHint[] = "x-kde-passwordManagerHint";
 }  // namespace mime
@@ -29,6 +34,13 @@ struct ClipboardSnapshot {
   std::optional<QByteArray> text;
   // text/html, when the owner offers it and sent it in time.
   std::optional<QByteArray> html;
+
+  // A read that got no answer.
+  static ClipboardSnapshot Unanswered() {
+    ClipboardSnapshot snapshot;
+    snapshot.answered = false;
+    return snapshot;
+  }
 };
 
 // The text under both its names and the HTML, byte for byte; the caller owns

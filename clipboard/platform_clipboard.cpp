@@ -14,6 +14,13 @@ bool PlatformClipboard::holdsOwnCopy() const {
          QGuiApplication::clipboard()->mimeData() == written_.data();
 }
 
+void PlatformClipboard::Finish(ClipboardSnapshot snapshot) {
+  // The bytes are shared, not copied, on their way to the GUI thread.
+  QMetaObject::invokeMethod(
+      this, [this, snapshot = std::move(snapshot)] { emit finished(snapshot); },
+      Qt::QueuedConnection);
+}
+
 QString PlatformClipboard::description() const {
   return QStringLiteral("Qt's own, on %1").arg(QGuiApplication::platformName());
 }

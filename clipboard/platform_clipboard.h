@@ -8,8 +8,14 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <chrono>
 
 #include "clipboard_snapshot.h"
+
+// An owner that sends nothing for this long is given up on: a live owner
+// answers within milliseconds, and a second costs a stalled one no more than
+// the tick it stalled.
+inline constexpr std::chrono::milliseconds kOwnerAnswerLimit{1000};
 
 class PlatformClipboard : public QObject {
   Q_OBJECT
@@ -42,6 +48,11 @@ class PlatformClipboard : public QObject {
   void finished(const ClipboardSnapshot& snapshot);
   // The clipboard got a new owner or new content, ours included.
   void changed();
+
+ protected:
+  // From any thread: finished(snapshot) on the GUI thread, after what that
+  // thread has queued already.
+  void Finish(ClipboardSnapshot snapshot);
 
  private:
   // Qt deletes our data once another program takes its clipboard.

@@ -58,16 +58,8 @@ void DataControlPlatformClipboard::Serve() {
       QMetaObject::invokeMethod(
           this, [this, ours] { ownCopy_ = ours; }, Qt::QueuedConnection);
     }
-    if (read) {
-      ClipboardSnapshot snapshot;
-      snapshot.answered = false;
-      if (awake) snapshot = session_->Read();
-      // The bytes are shared, not copied, on their way to the GUI thread.
-      QMetaObject::invokeMethod(
-          this,
-          [this, snapshot = std::move(snapshot)] { emit finished(snapshot); },
-          Qt::QueuedConnection);
-    }
+    if (read)
+      Finish(awake ? session_->Read() : ClipboardSnapshot::Unanswered());
     if (!awake) return;
   }
 }
@@ -81,11 +73,7 @@ void DataControlPlatformClipboard::read() {
       return;
     }
   }
-  ClipboardSnapshot unanswered;
-  unanswered.answered = false;
-  QMetaObject::invokeMethod(
-      this, [this, unanswered] { emit finished(unanswered); },
-      Qt::QueuedConnection);
+  Finish(ClipboardSnapshot::Unanswered());
 }
 
 void DataControlPlatformClipboard::write(const ClipboardSnapshot& content) {

@@ -1,7 +1,6 @@
 #include "data_control_session.h"
 
 #include <fcntl.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <QLoggingCategory>
@@ -17,9 +16,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcDataControl, "lumvik.clipboard.wayland")
 
-const char* const kSecretHint = "x-kde-passwordManagerHint";
-const char* const kHtml = "text/html";
-
 enum class Charset { kUtf8, kLatin1, kUnlabelled };
 struct TextFlavour {
   const char* mime_type;
@@ -28,15 +24,15 @@ struct TextFlavour {
 // The text flavours in the order they are read, as on X11: those that name
 // their charset first.
 constexpr TextFlavour kTextFlavours[] = {
-    {"text/plain;charset=utf-8", Charset::kUtf8},
-    {"UTF8_STRING", Charset::kUtf8},
-    {"STRING", Charset::kLatin1},
-    {"text/plain", Charset::kUnlabelled},
-    {"TEXT", Charset::kUnlabelled},
+    {mime::kUtf8Text, Charset::kUtf8},
+    {mime::kUtf8String, Charset::kUtf8},
+    {mime::kLatin1String, Charset::kLatin1},
+    {mime::kPlainText, Charset::kUnlabelled},
+    {mime::kUnlabelledText, Charset::kUnlabelled},
 };
 // Our copy's text is UTF-8, under each name that says so or says nothing.
-const char* const kTextWritten[] = {"text/plain;charset=utf-8", "UTF8_STRING",
-                                    "text/plain"};
+const char* const kTextWritten[] = {mime::kUtf8Text, mime::kUtf8String,
+                                    mime::kPlainText};
 
 QByteArray Decoded(QByteArray bytes, Charset charset) {
   switch (charset) {
@@ -76,23 +72,20 @@ std::unique_ptr<DataControlSession> DataControlSession::Connect(
                         QString::fromLocal8Bit(std::strerror(errno)));
     return nullptr;
   }
-  const int wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (wake_fd < 0) {
+  std::unique_ptr<DataControlSession> session(
+      new DataControlSession(display, std::move(on_changed)));
+  if (!session->wake_.Valid()) {
     *failure = QStringLiteral("eventfd: %1")
                    .arg(QString::fromLocal8Bit(std::strerror(errno)));
-    wl_display_disconnect(display);
     return nullptr;
   }
-  std::unique_ptr<DataControlSession> session(
-      new DataControlSession(display, wake_fd, std::move(on_changed)));
   if (!session->SetUp(failure)) return nullptr;
   return session;
 }
 
-DataControlSession::DataControlSession(wl_display* display, int wake_fd,
+DataControlSession::DataControlSession(wl_display* display,
                                        OnChanged on_changed)
     : display_(display),
-      wake_fd_(wake_fd),
       on_changed_(std::move(on_changed)),
       marker_("application/x-lumvik-copy;pid=" + QByteArray::number(getpid())) {
 }
@@ -107,7 +100,6 @@ DataControlSession::~DataControlSession() {
   if (seat_ != nullptr) wl_seat_destroy(seat_);
   if (registry_ != nullptr) wl_registry_destroy(registry_);
   wl_display_disconnect(display_);
-  close(wake_fd_);
 }
 
 void DataControlSession::Global(void* self, wl_registry* registry,
@@ -165,23 +157,13 @@ bool DataControlSession::SetUp(QString* failure) {
   return true;
 }
 
-void DataControlSession::Wake() {
-  const uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = write(wake_fd_, &one, sizeof one);
-}
-
-void DataControlSession::Stop() {
-  stopped_ = true;
-  Wake();
-}
-
 DataControlSession::Woken DataControlSession::Pump(
     std::optional<Clock::time_point> deadline, int incoming) {
   Woken woken;
   while (!lost_ && wl_display_prepare_read(display_) != 0) {
     if (wl_display_dispatch_pending(display_) < 0) lost_ = true;
   }
-  if (lost_ || stopped_) {
+  if (lost_ || wake_.Stopped()) {
     if (!lost_) wl_display_cancel_read(display_);
     woken.lost = true;
     return woken;
@@ -190,7 +172,7 @@ DataControlSession::Woken DataControlSession::Pump(
   wl_display_flush(display_);
 
   std::vector<pollfd> fds = {{wl_display_get_fd(display_), POLLIN, 0},
-                             {wake_fd_, POLLIN, 0}};
+                             {wake_.fd(), POLLIN, 0}};
   if (incoming >= 0) fds.push_back({incoming, POLLIN, 0});
   const std::size_t first_delivery = fds.size();
   for (const Delivery& delivery : deliveries_) {
@@ -213,12 +195,11 @@ DataControlSession::Woken DataControlSession::Pump(
   Deliver(polled, std::vector<pollfd>(fds.begin() + first_delivery, fds.end()));
 
   if ((fds[1].revents & POLLIN) != 0) {
-    uint64_t count;
-    [[maybe_unused]] const ssize_t got = read(wake_fd_, &count, sizeof count);
+    wake_.Take();
     woken.wake = true;
   }
   woken.incoming = incoming >= 0 && fds[2].revents != 0;
-  woken.lost = lost_ || stopped_;
+  woken.lost = lost_ || wake_.Stopped();
   return woken;
 }
 
@@ -233,7 +214,7 @@ void DataControlSession::Deliver(std::size_t polled,
     bool progress = false;
     const PipeStep step = delivery.pipe.WriteAvailable(&progress);
     if (step != PipeStep::kWaiting) return true;
-    if (progress) delivery.deadline = now + kAnswerLimit;
+    if (progress) delivery.deadline = now + kOwnerAnswerLimit;
     return now >= delivery.deadline;
   });
 }
@@ -263,7 +244,7 @@ bool DataControlSession::Roundtrip() {
 
 bool DataControlSession::WaitForWake() {
   for (;;) {
-    if (std::exchange(woken_, false)) return !lost_ && !stopped_;
+    if (std::exchange(woken_, false)) return !lost_ && !wake_.Stopped();
     const Woken woken = Pump(std::nullopt, -1);
     if (woken.lost) return false;
     if (woken.wake) return true;
@@ -277,7 +258,7 @@ DataControlSession::Transfer DataControlSession::Fetch(const char* mime_type) {
   close(ends[1]);
   PipeReader reader(ends[0], kLargestTransfer);
   const quint64 changes = selection_changes_;
-  Clock::time_point deadline = Clock::now() + kAnswerLimit;
+  Clock::time_point deadline = Clock::now() + kOwnerAnswerLimit;
   for (;;) {
     const Woken woken = Pump(deadline, reader.fd());
     if (woken.wake) woken_ = true;
@@ -295,19 +276,16 @@ DataControlSession::Transfer DataControlSession::Fetch(const char* mime_type) {
         case PipeStep::kWaiting:
           break;
       }
-      if (progress) deadline = Clock::now() + kAnswerLimit;
+      if (progress) deadline = Clock::now() + kOwnerAnswerLimit;
     }
     if (Clock::now() >= deadline) return {Outcome::kTimedOut, {}};
   }
 }
 
 ClipboardSnapshot DataControlSession::Read() {
-  ClipboardSnapshot snapshot;
   // The selection as it is now, not as the last event that came said.
-  if (!Roundtrip()) {
-    snapshot.answered = false;
-    return snapshot;
-  }
+  if (!Roundtrip()) return ClipboardSnapshot::Unanswered();
+  ClipboardSnapshot snapshot;
   read_from_ = selection_changes_;
   // Our own copy is never read back.
   const auto offer = offers_.find(selection_);
@@ -332,8 +310,8 @@ ClipboardSnapshot DataControlSession::Read() {
     return left_alone;
   };
 
-  if (offered(kSecretHint)) {
-    const Transfer hint = Fetch(kSecretHint);
+  if (offered(mime::kSecretHint)) {
+    const Transfer hint = Fetch(mime::kSecretHint);
     if (hint.outcome != Outcome::kAnswered) return unanswered(hint);
     if (hint.data == "secret") {
       snapshot.secret = true;
@@ -349,8 +327,8 @@ ClipboardSnapshot DataControlSession::Read() {
   }
   // The page's markup is an extra: when it does not come in time, the text
   // is converted without it.
-  if (offered(kHtml)) {
-    Transfer html = Fetch(kHtml);
+  if (offered(mime::kHtml)) {
+    Transfer html = Fetch(mime::kHtml);
     if (html.outcome == Outcome::kChanged) return unanswered(html);
     if (html.outcome == Outcome::kAnswered)
       snapshot.html = std::move(html.data);
@@ -366,7 +344,7 @@ bool DataControlSession::Write(const ClipboardSnapshot& content,
   QList<QByteArray> types = {marker_};
   if (content.text)
     for (const char* type : kTextWritten) types.append(type);
-  if (content.html) types.append(kHtml);
+  if (content.html) types.append(mime::kHtml);
   sources_.emplace(device_->SetSelection(types), content);
   return Roundtrip();
 }
@@ -412,7 +390,7 @@ void DataControlSession::Send(wl_proxy* source, const char* mime_type, int fd) {
     const ClipboardSnapshot& content = served->second;
     if (content.text && IsWrittenText(mime_type))
       data = *content.text;
-    else if (content.html && std::strcmp(mime_type, kHtml) == 0)
+    else if (content.html && std::strcmp(mime_type, mime::kHtml) == 0)
       data = *content.html;
   }
   // Most texts fit the pipe at once; a longer one, or a slow reader, is
@@ -420,7 +398,7 @@ void DataControlSession::Send(wl_proxy* source, const char* mime_type, int fd) {
   PipeWriter pipe(fd, std::move(data));
   bool progress = false;
   if (pipe.WriteAvailable(&progress) == PipeStep::kWaiting)
-    deliveries_.push_back({std::move(pipe), Clock::now() + kAnswerLimit});
+    deliveries_.push_back({std::move(pipe), Clock::now() + kOwnerAnswerLimit});
 }
 
 void DataControlSession::Cancelled(wl_proxy* source) {

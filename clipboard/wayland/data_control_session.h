@@ -11,7 +11,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -22,14 +21,12 @@
 #include "data_control_device.h"
 #include "pipe_transfer.h"
 #include "platform_clipboard.h"
+#include "wake_up.h"
 
 namespace detail {
 
 class DataControlSession : private DataControlDevice::Listener {
  public:
-  // An owner, or one who pastes our copy, that moves no byte for this long
-  // is given up on, as on X11.
-  static constexpr std::chrono::milliseconds kAnswerLimit{1000};
   // The compositor itself answers within this.
   static constexpr std::chrono::milliseconds kCompositorLimit{3000};
   // A text longer than this is left alone: it could not be held twice.
@@ -67,8 +64,8 @@ class DataControlSession : private DataControlDevice::Listener {
   bool HoldsOwnCopy() const;
 
   // From any thread: ends a wait at once.
-  void Wake();
-  void Stop();
+  void Wake() { wake_.Wake(); }
+  void Stop() { wake_.Stop(); }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -92,7 +89,7 @@ class DataControlSession : private DataControlDevice::Listener {
     bool incoming = false;
   };
 
-  DataControlSession(wl_display* display, int wake_fd, OnChanged on_changed);
+  DataControlSession(wl_display* display, OnChanged on_changed);
   bool SetUp(QString* failure);
   static void Global(void* self, wl_registry* registry, uint32_t name,
                      const char* interface, uint32_t version);
@@ -115,8 +112,7 @@ class DataControlSession : private DataControlDevice::Listener {
   void Cancelled(wl_proxy* source) override;
 
   wl_display* display_;
-  int wake_fd_;
-  std::atomic<bool> stopped_{false};
+  WakeUp wake_;
   OnChanged on_changed_;
   // Marks the copies this session writes, so that their offers are known.
   QByteArray marker_;

@@ -36,14 +36,7 @@ XcbPlatformClipboard::~XcbPlatformClipboard() {
 }
 
 void XcbPlatformClipboard::Serve() {
-  while (reader_->WaitForWake()) {
-    ClipboardSnapshot snapshot = reader_->Read();
-    // The bytes are shared, not copied, on their way to the GUI thread.
-    QMetaObject::invokeMethod(
-        this,
-        [this, snapshot = std::move(snapshot)] { emit finished(snapshot); },
-        Qt::QueuedConnection);
-  }
+  while (reader_->WaitForWake()) Finish(reader_->Read());
 }
 
 void XcbPlatformClipboard::read() {
@@ -51,11 +44,7 @@ void XcbPlatformClipboard::read() {
     reader_->Wake();
     return;
   }
-  ClipboardSnapshot unanswered;
-  unanswered.answered = false;
-  QMetaObject::invokeMethod(
-      this, [this, unanswered] { emit finished(unanswered); },
-      Qt::QueuedConnection);
+  Finish(ClipboardSnapshot::Unanswered());
 }
 
 void XcbPlatformClipboard::keepAfterExit(const ClipboardSnapshot& written) {

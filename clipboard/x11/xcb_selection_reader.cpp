@@ -1,7 +1,6 @@
 #include "xcb_selection_reader.h"
 
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 #include <xcb/xfixes.h>
 
@@ -10,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform_clipboard.h"
 #include "utf8_text.h"
 
 namespace detail {
@@ -48,28 +48,17 @@ std::unique_ptr<XcbSelectionReader> XcbSelectionReader::Connect(
     xcb_disconnect(connection);
     return nullptr;
   }
-  const int wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (wake_fd < 0) {
-    xcb_disconnect(connection);
-    return nullptr;
-  }
   std::unique_ptr<XcbSelectionReader> reader(
-      new XcbSelectionReader(connection, wake_fd, std::move(on_changed)));
-  if (!reader->SetUp()) return nullptr;
+      new XcbSelectionReader(connection, std::move(on_changed)));
+  if (!reader->wake_.Valid() || !reader->SetUp()) return nullptr;
   return reader;
 }
 
 XcbSelectionReader::XcbSelectionReader(xcb_connection_t* connection,
-                                       int wake_fd,
                                        std::function<void()> on_changed)
-    : connection_(connection),
-      wake_fd_(wake_fd),
-      on_changed_(std::move(on_changed)) {}
+    : connection_(connection), on_changed_(std::move(on_changed)) {}
 
-XcbSelectionReader::~XcbSelectionReader() {
-  xcb_disconnect(connection_);
-  close(wake_fd_);
-}
+XcbSelectionReader::~XcbSelectionReader() { xcb_disconnect(connection_); }
 
 xcb_atom_t XcbSelectionReader::Atom(const char* name) {
   const auto reply = Own(xcb_intern_atom_reply(
@@ -95,7 +84,7 @@ bool XcbSelectionReader::SetUp() {
   targets_ = Atom("TARGETS");
   incr_ = Atom("INCR");
   utf8_mime_ = Atom(mime::kUtf8Text);
-  utf8_string_ = Atom("UTF8_STRING");
+  utf8_string_ = Atom(mime::kUtf8String);
   plain_mime_ = Atom(mime::kPlainText);
   html_ = Atom(mime::kHtml);
   secret_hint_ = Atom(mime::kSecretHint);
@@ -116,15 +105,9 @@ bool XcbSelectionReader::SetUp() {
   return !xcb_connection_has_error(connection_);
 }
 
-void XcbSelectionReader::Wake() {
-  const uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = write(wake_fd_, &one, sizeof one);
-}
+void XcbSelectionReader::Wake() { wake_.Wake(); }
 
-void XcbSelectionReader::Stop() {
-  stopped_ = true;
-  Wake();
-}
+void XcbSelectionReader::Stop() { wake_.Stop(); }
 
 bool XcbSelectionReader::HasClipboardManager() {
   const auto reply = Own(xcb_get_selection_owner_reply(
@@ -144,7 +127,7 @@ XcbSelectionReader::Event XcbSelectionReader::NextEvent(
       if ((event->response_type & 0x7f) != owner_notify_event_) return event;
       on_changed_();
     }
-    if (stopped_ || !Connected()) return nullptr;
+    if (wake_.Stopped() || !Connected()) return nullptr;
     int timeout = -1;
     if (deadline) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(
@@ -153,10 +136,9 @@ XcbSelectionReader::Event XcbSelectionReader::NextEvent(
       timeout = static_cast<int>(left.count());
     }
     pollfd fds[] = {{xcb_get_file_descriptor(connection_), POLLIN, 0},
-                    {wake_fd_, POLLIN, 0}};
+                    {wake_.fd(), POLLIN, 0}};
     if (poll(fds, 2, timeout) > 0 && (fds[1].revents & POLLIN) != 0) {
-      uint64_t count;
-      [[maybe_unused]] const ssize_t got = read(wake_fd_, &count, sizeof count);
+      wake_.Take();
       if (!deadline) return nullptr;
     }
   }
@@ -167,7 +149,7 @@ bool XcbSelectionReader::WaitForWake() {
   // events (late answers of owners given up on) are dropped.
   while (NextEvent(std::nullopt)) {
   }
-  return !stopped_ && Connected();
+  return !wake_.Stopped() && Connected();
 }
 
 bool XcbSelectionReader::TakeProperty(QByteArray* data, xcb_atom_t* type) {
@@ -196,7 +178,7 @@ bool XcbSelectionReader::FetchIncrementally(QByteArray* data,
                                             std::size_t size_hint) {
   data->reserve(
       static_cast<qsizetype>(std::min(size_hint, kLargestReservation)));
-  auto deadline = Clock::now() + kAnswerLimit;
+  auto deadline = Clock::now() + kOwnerAnswerLimit;
   while (Event event = NextEvent(deadline)) {
     if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) continue;
     const auto* notice =
@@ -209,7 +191,7 @@ bool XcbSelectionReader::FetchIncrementally(QByteArray* data,
     if (!TakeProperty(data, &type)) continue;
     // Deleting the piece asked for the next one; an empty piece ends it.
     if (data->size() == before) return true;
-    deadline = Clock::now() + kAnswerLimit;
+    deadline = Clock::now() + kOwnerAnswerLimit;
   }
   return false;
 }
@@ -220,7 +202,7 @@ XcbSelectionReader::Transfer XcbSelectionReader::Fetch(xcb_atom_t target) {
   xcb_convert_selection(connection_, window_, clipboard_, target, property_,
                         XCB_CURRENT_TIME);
   xcb_flush(connection_);
-  const auto deadline = Clock::now() + kAnswerLimit;
+  const auto deadline = Clock::now() + kOwnerAnswerLimit;
   while (Event event = NextEvent(deadline)) {
     if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY) continue;
     const auto* answer =

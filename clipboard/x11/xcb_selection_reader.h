@@ -7,23 +7,18 @@
 #include <xcb/xcb.h>
 
 #include <QByteArray>
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "clipboard_snapshot.h"
+#include "wake_up.h"
 
 namespace detail {
 
 class XcbSelectionReader {
  public:
-  // An owner that sends nothing for this long is given up on: a live owner
-  // answers within milliseconds, and a second costs a stalled one no more
-  // than the tick it stalled.
-  static constexpr std::chrono::milliseconds kAnswerLimit{1000};
-
   // Connects to the display (DISPLAY's when empty); nullptr when that fails
   // or the server lacks XFixes. on_changed is called, on the reading thread,
   // for every new clipboard owner.
@@ -56,7 +51,7 @@ class XcbSelectionReader {
   };
   using Event = std::unique_ptr<xcb_generic_event_t, EventFree>;
 
-  XcbSelectionReader(xcb_connection_t* connection, int wake_fd,
+  XcbSelectionReader(xcb_connection_t* connection,
                      std::function<void()> on_changed);
   bool SetUp();
   xcb_atom_t Atom(const char* name);
@@ -70,8 +65,7 @@ class XcbSelectionReader {
       std::optional<std::chrono::steady_clock::time_point> deadline);
 
   xcb_connection_t* connection_;
-  int wake_fd_;
-  std::atomic<bool> stopped_{false};
+  WakeUp wake_;
   std::function<void()> on_changed_;
   xcb_window_t window_ = XCB_NONE;
   uint8_t owner_notify_event_ = 0;
