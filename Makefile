@@ -9,14 +9,15 @@ BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins \
 	fonts-dejavu-core librsvg2-bin libgtest-dev libbenchmark-dev clang \
 	libclang-rt-dev
 # The end-to-end tests run the program on a real X server against xclip and
-# clipboard owners of their own (python3-xlib), and on headless Wayland
-# compositors: Weston, and sway with XWayland against wl-clipboard and
-# Weston's demo clients (pgrep checks that nothing is left); the package
-# tests build and check the Debian package; the browser tests lay converted
-# text out in headless Chromium; the filter's memory is measured with time.
+# clipboard owners of their own (python3-xlib), and on Wayland compositors
+# with XWayland (sway, KWin, Weston, mutter; dbus-run-session for the last
+# two) against wl-clipboard and Weston's demo clients (pgrep checks that
+# nothing is left); the package tests build and check the Debian package;
+# the browser tests lay converted text out in headless Chromium; the
+# filter's memory is measured with time.
 TEST_PACKAGES := xvfb xauth xclip xdotool x11-utils openbox python3 python3-xlib \
-	weston sway xwayland wl-clipboard procps qt6-wayland dpkg-dev file \
-	desktop-file-utils appstream lintian chromium time
+	weston sway kwin-wayland mutter xwayland dbus-daemon wl-clipboard procps \
+	qt6-wayland dpkg-dev file desktop-file-utils appstream lintian chromium time
 # cpack names the package's dependencies with dpkg-shlibdeps.
 PACKAGING_PACKAGES := dpkg-dev file
 PACKAGE_DIR := $(BUILD)/package

@@ -11,8 +11,8 @@ set -u
 lumvik=$1
 owner_program=$2
 here=$(dirname "$0")
-source "$here/sway_session.sh"
-sway_test_session || exit 1
+source "$here/wayland_session.sh"
+wayland_test_session sway || exit 1
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 paste_text() { as_user timeout 5 wl-paste --no-newline "$@" 2>/dev/null; }

@@ -2,11 +2,11 @@
 # with_sway.sh COMMAND...: runs the command on a headless sway of its own
 # (as nobody under root), then ends sway and all it started.
 set -u
-source "$(dirname "$0")/sway_session.sh"
+source "$(dirname "$0")/wayland_session.sh"
 scratch=$(mktemp -d)
-start_sway "$scratch" || { rm -rf "$scratch"; exit 1; }
+start_compositor sway "$scratch" || { rm -rf "$scratch"; exit 1; }
 as_user "$@"
 status=$?
-end_sway || status=1
+end_compositor || status=1
 rm -rf "$scratch"
 exit "$status"
