@@ -47,16 +47,6 @@ void XcbPlatformClipboard::read() {
   Finish(ClipboardSnapshot::Unanswered());
 }
 
-void XcbPlatformClipboard::write(const ClipboardSnapshot& content) {
-  PlatformClipboard::write(content);
-  writtenBy_ = reader_->Owner();
-}
-
-bool XcbPlatformClipboard::holdsOwnCopy() const {
-  return PlatformClipboard::holdsOwnCopy() && writtenBy_ != XCB_NONE &&
-         reader_->NoticedOwner() == writtenBy_;
-}
-
 void XcbPlatformClipboard::keepAfterExit(const ClipboardSnapshot& written) {
   // A clipboard manager takes the text from Qt itself as the program ends.
   if (reader_->HasClipboardManager()) return;

@@ -2,7 +2,6 @@
 // so that an owner that answers late or never cannot stall the window.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <thread>
 
@@ -25,12 +24,6 @@ class XcbPlatformClipboard : public PlatformClipboard {
   ~XcbPlatformClipboard() override;
 
   void read() override;
-  // Through Qt, which owns the clipboard with a window of its own.
-  void write(const ClipboardSnapshot& content) override;
-  // Qt hears late that another program took the clipboard: the owner that
-  // the reader heard of last, before it said the clipboard changed, must
-  // be Qt's window too.
-  bool holdsOwnCopy() const override;
   void keepAfterExit(const ClipboardSnapshot& written) override;
   QString description() const override;
 
@@ -39,8 +32,6 @@ class XcbPlatformClipboard : public PlatformClipboard {
   void Serve();
 
   QByteArray display_;
-  // The window with which Qt took the clipboard last.
-  uint32_t writtenBy_ = 0;
   std::unique_ptr<detail::XcbSelectionReader> reader_;
   std::thread worker_;
 };

@@ -101,7 +101,7 @@ bool XcbSelectionReader::SetUp() {
       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
-  noticed_owner_ = Owner();
+  xcb_flush(connection_);
   return !xcb_connection_has_error(connection_);
 }
 
@@ -116,12 +116,6 @@ bool XcbSelectionReader::HasClipboardManager() {
   return reply && reply->owner != XCB_NONE;
 }
 
-xcb_window_t XcbSelectionReader::Owner() {
-  const auto reply = Own(xcb_get_selection_owner_reply(
-      connection_, xcb_get_selection_owner(connection_, clipboard_), nullptr));
-  return reply ? reply->owner : XCB_NONE;
-}
-
 bool XcbSelectionReader::Connected() {
   return !xcb_connection_has_error(connection_);
 }
@@ -131,9 +125,6 @@ XcbSelectionReader::Event XcbSelectionReader::NextEvent(
   for (;;) {
     while (Event event{xcb_poll_for_event(connection_)}) {
       if ((event->response_type & 0x7f) != owner_notify_event_) return event;
-      noticed_owner_ =
-          reinterpret_cast<xcb_xfixes_selection_notify_event_t*>(event.get())
-              ->owner;
       on_changed_();
     }
     if (wake_.Stopped() || !Connected()) return nullptr;

@@ -7,7 +7,6 @@
 #include <xcb/xcb.h>
 
 #include <QByteArray>
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -40,10 +39,6 @@ class XcbSelectionReader {
   void Stop();
   bool HasClipboardManager();
   bool Connected();
-  // The clipboard's owner as the server says now, and as the last notice
-  // of a new owner said, which comes before on_changed.
-  xcb_window_t Owner();
-  xcb_window_t NoticedOwner() const { return noticed_owner_; }
 
  private:
   enum class Outcome { kAnswered, kRefused, kTimedOut };
@@ -71,7 +66,6 @@ class XcbSelectionReader {
 
   xcb_connection_t* connection_;
   WakeUp wake_;
-  std::atomic<xcb_window_t> noticed_owner_{XCB_NONE};
   std::function<void()> on_changed_;
   xcb_window_t window_ = XCB_NONE;
   uint8_t owner_notify_event_ = 0;
