@@ -91,7 +91,7 @@ printf 'a z kotem' | as_user xclip -selection clipboard -i
 if wait_converted "a&nbsp;z&nbsp;kotem"; then
   echo "$compositor: a copy in an X11 program, pasted in a Wayland one: converted in $took ms"
 else
-  fail "$compositor: a copy in an X11 program: after $took ms the clipboard holds '$got'"
+  fail "$compositor: a copy in an X11 program, pasted in a Wayland one: after $took ms the clipboard holds '$got'"
 fi
 
 kill "$lumvik_pid"

@@ -151,5 +151,18 @@ kill "$lumvik_pid"
 for _ in $(seq 50); do kill -0 "$lumvik_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$lumvik_pid" 2>/dev/null && fail "the program did not end"
 
+# As a native Wayland program (no DISPLAY) it converts just as well.
+start_as_user env -u DISPLAY "$lumvik" --on >"$scratch/native.log" 2>&1
+native_pid=$started
+wait_for_line 'lumvik: clipboard:' "$scratch/native.log" >/dev/null
+grep -q 'lumvik: clipboard: Wayland data control' "$scratch/native.log" ||
+  fail "native Wayland: data control was not chosen: $(cat "$scratch/native.log")"
+sleep 1
+copy "i w domu"
+expect_converted "a copy, Lumvik on native Wayland" "i&nbsp;w&nbsp;domu"
+grep -q 'on native Wayland' "$scratch/native.log" &&
+  fail "native Wayland with data control: warned that nothing is converted"
+kill "$native_pid"
+
 [ "$failures" -eq 0 ] || { cat "$scratch/lumvik.log"; exit 1; }
 echo "sway session: all checks passed"
