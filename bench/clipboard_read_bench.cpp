@@ -1,7 +1,9 @@
 // Reading a big clipboard text that xclip owns (an INCR transfer): the X11
 // reader beside Qt's own clipboard, in time and in peak memory growth per
-// byte of text. Needs an X server:
+// byte of text; on a Wayland compositor with data control and XWayland,
+// also the data-control reader, the text from wl-copy. Needs an X server:
 //   tests/with_xvfb.sh build/clipboard_read_bench
+//   tests/with_sway.sh build/clipboard_read_bench
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -15,6 +17,7 @@
 
 #include "prose.h"
 #include "qt_platform_clipboard.h"
+#include "wayland/data_control_platform_clipboard.h"
 #include "x11/xcb_platform_clipboard.h"
 
 namespace {
@@ -52,23 +55,27 @@ std::optional<ClipboardSnapshot> ReadOnce(PlatformClipboard& clipboard) {
   return got;
 }
 
+// The program that copies, given the text on its standard input.
+const QStringList kXclip = {"xclip", "-quiet", "-selection", "clipboard", "-i"};
+const QStringList kWlCopy = {"wl-copy", "--foreground"};
+
 void Read(benchmark::State& state,
-          const std::function<std::unique_ptr<PlatformClipboard>()>& make) {
+          const std::function<std::unique_ptr<PlatformClipboard>()>& make,
+          const QStringList& copier) {
   const std::string prose = Prose(static_cast<std::size_t>(state.range(0)));
   const QByteArray text(prose.data(), static_cast<qsizetype>(prose.size()));
-  QProcess xclip;
-  xclip.start(QStringLiteral("xclip"),
-              {"-quiet", "-selection", "clipboard", "-i"});
-  xclip.write(text);
-  while (xclip.bytesToWrite() > 0 && xclip.waitForBytesWritten(5000)) {
-  }
-  xclip.closeWriteChannel();
   const std::unique_ptr<PlatformClipboard> clipboard = make();
   if (!clipboard) {
-    state.SkipWithError("no X server with XFixes");
+    state.SkipWithError("no clipboard of this kind here");
     return;
   }
-  // Until xclip owns the clipboard, reads find nothing.
+  QProcess copy;
+  copy.start(copier.first(), copier.mid(1));
+  copy.write(text);
+  while (copy.bytesToWrite() > 0 && copy.waitForBytesWritten(5000)) {
+  }
+  copy.closeWriteChannel();
+  // Until the copier owns the clipboard, reads find nothing.
   std::optional<ClipboardSnapshot> snapshot;
   for (int attempt = 0; attempt < 100; ++attempt) {
     snapshot = ReadOnce(*clipboard);
@@ -96,8 +103,8 @@ void Read(benchmark::State& state,
     snapshot.reset();
     state.ResumeTiming();
   }
-  xclip.kill();
-  xclip.waitForFinished();
+  copy.kill();
+  copy.waitForFinished();
   state.SetBytesProcessed(state.iterations() * state.range(0));
   state.counters["peak_growth_per_byte"] = static_cast<double>(peakGrowthKb) *
                                            1024 /
@@ -105,17 +112,33 @@ void Read(benchmark::State& state,
 }
 
 void XcbReader(benchmark::State& state) {
-  Read(state, [] {
-    DisplaySession session;
-    session.qtPlatform = QGuiApplication::platformName();
-    session.xDisplay = qgetenv("DISPLAY");
-    QString failure;
-    return XcbPlatformClipboard::Create(session, &failure);
-  });
+  Read(
+      state,
+      [] {
+        DisplaySession session;
+        session.qtPlatform = QGuiApplication::platformName();
+        session.xDisplay = qgetenv("DISPLAY");
+        QString failure;
+        return XcbPlatformClipboard::Create(session, &failure);
+      },
+      kXclip);
 }
 
 void QtClipboard(benchmark::State& state) {
-  Read(state, [] { return std::make_unique<QtPlatformClipboard>(); });
+  Read(
+      state, [] { return std::make_unique<QtPlatformClipboard>(); }, kXclip);
+}
+
+void DataControlReader(benchmark::State& state) {
+  Read(
+      state,
+      [] {
+        DisplaySession session;
+        session.waylandDisplay = qgetenv("WAYLAND_DISPLAY");
+        QString failure;
+        return DataControlPlatformClipboard::Create(session, &failure);
+      },
+      kWlCopy);
 }
 
 void Sizes(benchmark::internal::Benchmark* benchmark) {
@@ -127,6 +150,7 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(XcbReader)->Apply(Sizes);
 BENCHMARK(QtClipboard)->Apply(Sizes);
+BENCHMARK(DataControlReader)->Apply(Sizes);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "xcb");
