@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTimer>
 #include <QtTest>
@@ -74,6 +75,16 @@ std::optional<ClipboardSnapshot> ReadOnce(PlatformClipboard& clipboard,
   return got;
 }
 
+qint64 ResidentMb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (QByteArray line = status.readLine(); !line.isEmpty();
+       line = status.readLine())
+    if (line.startsWith("VmRSS:"))
+      return line.mid(6).trimmed().split(' ').first().toLongLong() / 1024;
+  return -1;
+}
+
 bool WaitForExit(pid_t pid) {
   for (int i = 0; i < 100; ++i) {
     if (waitpid(pid, nullptr, WNOHANG) == pid) return true;
@@ -143,6 +154,10 @@ class XcbClipboardTest : public QObject {
         << QStringList{Offer("x-kde-passwordManagerHint", "other"),
                        Offer("UTF8_STRING", text)}
         << true << false << Bytes{text} << Bytes{};
+    QTest::newRow("INCR text in pieces comes whole")
+        << QStringList{"--incr", "UTF8_STRING", "--pieces", "3",
+                       Offer("UTF8_STRING", "a")}
+        << true << false << Bytes{QByteArray(3 * 128 * 1024, 'a')} << Bytes{};
     QTest::newRow("picture only: no text")
         << QStringList{Offer("image/png", "\x89PNG\r\n")} << true << false
         << Bytes{} << Bytes{};
@@ -218,6 +233,30 @@ class XcbClipboardTest : public QObject {
     QVERIFY2(snapshot->text, "xclip never owned the clipboard");
     QCOMPARE(snapshot->text->size(), text.size());
     QVERIFY(*snapshot->text == text);
+  }
+
+  void readPastTheLimitIsAbandoned() {
+    // 2,100 pieces of 128 KiB: a little more than the limit, so that a
+    // reader without one ends too.
+    Owner owner({"--incr", "UTF8_STRING", "--pieces", "2100",
+                 Offer("UTF8_STRING", "kot i pies ")});
+    QVERIFY(owner.ready());
+    const qint64 before = ResidentMb();
+    const auto snapshot = ReadOnce(*clipboard_);
+    QVERIFY2(snapshot, "no snapshot within 30 s");
+    QVERIFY(snapshot->answered);
+    QCOMPARE(Shown(snapshot->text), Shown(std::nullopt));
+    QCOMPARE(Shown(snapshot->html), Shown(std::nullopt));
+    // What was read goes back.
+    const qint64 after = ResidentMb();
+    QVERIFY2(after - before < 32,
+             qPrintable(QString("%1 MB, then %2 MB").arg(before).arg(after)));
+    // Reads go on as before.
+    Owner next({Offer("UTF8_STRING", "kot")});
+    QVERIFY(next.ready());
+    const auto again = ReadOnce(*clipboard_);
+    QVERIFY(again && again->text);
+    QCOMPARE(*again->text, QByteArray("kot"));
   }
 
   void keeperServesUntilTakenOver_data() {

@@ -21,9 +21,6 @@ using Clock = std::chrono::steady_clock;
 // Properties are read in pieces of this many 32-bit units, so that a big
 // text is never held twice in full.
 constexpr uint32_t kPieceUnits = 256 * 1024;
-// An INCR owner announces a lower bound of the size; more than this is not
-// taken on its word.
-constexpr std::size_t kLargestReservation = 512u << 20;
 
 template <typename Reply>
 using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
@@ -99,20 +96,34 @@ bool XcbSelectionReader::SetUp() {
   html_ = Atom("text/html");
   secret_hint_ = Atom("x-kde-passwordManagerHint");
 
+  window_ = NewWindow();
+  xcb_flush(connection_);
+  return !xcb_connection_has_error(connection_);
+}
+
+xcb_window_t XcbSelectionReader::NewWindow() {
   const xcb_screen_t* screen =
       xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-  window_ = xcb_generate_id(connection_);
+  const xcb_window_t window = xcb_generate_id(connection_);
   const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-  xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0,
+  xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, screen->root, 0,
                     0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                     XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
   xcb_xfixes_select_selection_input(
-      connection_, window_, clipboard_,
+      connection_, window, clipboard_,
       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+  return window;
+}
+
+void XcbSelectionReader::RenewWindow() {
+  // The new window watches the owner before the old one goes, so that no
+  // change is missed.
+  const xcb_window_t old = window_;
+  window_ = NewWindow();
+  xcb_destroy_window(connection_, old);
   xcb_flush(connection_);
-  return !xcb_connection_has_error(connection_);
 }
 
 void XcbSelectionReader::Wake() {
@@ -169,7 +180,8 @@ bool XcbSelectionReader::WaitForWake() {
   return !stopped_ && Connected();
 }
 
-bool XcbSelectionReader::TakeProperty(QByteArray* data, xcb_atom_t* type) {
+XcbSelectionReader::Outcome XcbSelectionReader::TakeProperty(QByteArray* data,
+                                                             xcb_atom_t* type) {
   uint32_t offset = 0;
   for (;;) {
     const auto reply = Own(xcb_get_property_reply(
@@ -177,24 +189,29 @@ bool XcbSelectionReader::TakeProperty(QByteArray* data, xcb_atom_t* type) {
         xcb_get_property(connection_, 1, window_, property_,
                          XCB_GET_PROPERTY_TYPE_ANY, offset, kPieceUnits),
         nullptr));
-    if (!reply || reply->type == XCB_NONE) return false;
+    if (!reply || reply->type == XCB_NONE) return Outcome::kRefused;
     *type = reply->type;
     const int length = xcb_get_property_value_length(reply.get());
+    const std::size_t whole =
+        std::size_t{static_cast<uint32_t>(length)} + reply->bytes_after;
+    if (offset == 0 && static_cast<std::size_t>(data->size()) + whole > room_)
+      return Outcome::kTooLarge;
     // A whole property is reserved at once; INCR pieces grow the array as
     // appends do, never by a reservation each.
     if (offset == 0 && data->isEmpty())
-      data->reserve(length + qsizetype{reply->bytes_after});
+      data->reserve(static_cast<qsizetype>(whole));
     data->append(static_cast<const char*>(xcb_get_property_value(reply.get())),
                  length);
-    if (reply->bytes_after == 0) return true;
+    if (reply->bytes_after == 0) return Outcome::kAnswered;
     offset += static_cast<uint32_t>(length) / 4;
   }
 }
 
-bool XcbSelectionReader::FetchIncrementally(QByteArray* data,
-                                            std::size_t size_hint) {
-  data->reserve(
-      static_cast<qsizetype>(std::min(size_hint, kLargestReservation)));
+XcbSelectionReader::Outcome XcbSelectionReader::FetchIncrementally(
+    QByteArray* data, std::size_t size_hint) {
+  // The size an INCR owner announces is a lower bound.
+  if (size_hint > room_) return Outcome::kTooLarge;
+  data->reserve(static_cast<qsizetype>(size_hint));
   auto deadline = Clock::now() + kAnswerLimit;
   while (Event event = NextEvent(deadline)) {
     if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) continue;
@@ -205,15 +222,29 @@ bool XcbSelectionReader::FetchIncrementally(QByteArray* data,
       continue;
     const qsizetype before = data->size();
     xcb_atom_t type = XCB_NONE;
-    if (!TakeProperty(data, &type)) continue;
+    const Outcome piece = TakeProperty(data, &type);
+    if (piece == Outcome::kTooLarge) return piece;
+    if (piece != Outcome::kAnswered) continue;
     // Deleting the piece asked for the next one; an empty piece ends it.
-    if (data->size() == before) return true;
+    if (data->size() == before) return Outcome::kAnswered;
     deadline = Clock::now() + kAnswerLimit;
   }
-  return false;
+  return Outcome::kTimedOut;
 }
 
 XcbSelectionReader::Transfer XcbSelectionReader::Fetch(xcb_atom_t target) {
+  Transfer transfer = Request(target);
+  if (transfer.outcome == Outcome::kAnswered) {
+    room_ -= static_cast<std::size_t>(transfer.data.size());
+  } else {
+    // Memory goes back at once: nothing of a transfer given up on is used.
+    transfer.data = QByteArray();
+    if (transfer.outcome != Outcome::kRefused) RenewWindow();
+  }
+  return transfer;
+}
+
+XcbSelectionReader::Transfer XcbSelectionReader::Request(xcb_atom_t target) {
   Transfer transfer;
   xcb_delete_property(connection_, window_, property_);
   xcb_convert_selection(connection_, window_, clipboard_, target, property_,
@@ -228,21 +259,16 @@ XcbSelectionReader::Transfer XcbSelectionReader::Fetch(xcb_atom_t target) {
         answer->target != target)
       continue;
     xcb_atom_t type = XCB_NONE;
-    if (answer->property == XCB_NONE || !TakeProperty(&transfer.data, &type)) {
-      transfer.outcome = Outcome::kRefused;
+    transfer.outcome = answer->property == XCB_NONE
+                           ? Outcome::kRefused
+                           : TakeProperty(&transfer.data, &type);
+    if (transfer.outcome != Outcome::kAnswered || type != incr_)
       return transfer;
-    }
-    if (type == incr_) {
-      uint32_t size_hint = 0;
-      if (transfer.data.size() >= 4)
-        std::memcpy(&size_hint, transfer.data.constData(), sizeof size_hint);
-      transfer.data.clear();
-      if (!FetchIncrementally(&transfer.data, size_hint)) {
-        transfer.data.clear();
-        return transfer;
-      }
-    }
-    transfer.outcome = Outcome::kAnswered;
+    uint32_t size_hint = 0;
+    if (transfer.data.size() >= 4)
+      std::memcpy(&size_hint, transfer.data.constData(), sizeof size_hint);
+    transfer.data.clear();
+    transfer.outcome = FetchIncrementally(&transfer.data, size_hint);
     return transfer;
   }
   return transfer;
@@ -251,6 +277,10 @@ XcbSelectionReader::Transfer XcbSelectionReader::Fetch(xcb_atom_t target) {
 ClipboardSnapshot XcbSelectionReader::Read() {
   ClipboardSnapshot snapshot;
   snapshot.answered = false;
+  room_ = kReadLimit;
+  // A read past the limit is abandoned: answered, with nothing to convert,
+  // the clipboard is left as it is until it changes.
+  const ClipboardSnapshot too_large;
   const auto owner = Own(xcb_get_selection_owner_reply(
       connection_, xcb_get_selection_owner(connection_, clipboard_), nullptr));
   if (!owner) return snapshot;
@@ -267,6 +297,7 @@ ClipboardSnapshot XcbSelectionReader::Read() {
   bool offers_hint = false;
   const Transfer targets = Fetch(targets_);
   if (targets.outcome == Outcome::kTimedOut) return snapshot;
+  if (targets.outcome == Outcome::kTooLarge) return too_large;
   if (targets.outcome == Outcome::kAnswered) {
     const auto* begin =
         reinterpret_cast<const xcb_atom_t*>(targets.data.data());
@@ -279,23 +310,21 @@ ClipboardSnapshot XcbSelectionReader::Read() {
     offers_hint = offered(secret_hint_);
   }
 
-  snapshot.answered = true;
   if (offers_hint) {
     const Transfer hint = Fetch(secret_hint_);
-    if (hint.outcome == Outcome::kTimedOut) {
-      snapshot.answered = false;
-    } else if (hint.outcome == Outcome::kAnswered && hint.data == "secret") {
+    if (hint.outcome == Outcome::kTimedOut) return snapshot;
+    if (hint.outcome == Outcome::kTooLarge) return too_large;
+    if (hint.outcome == Outcome::kAnswered && hint.data == "secret") {
+      snapshot.answered = true;
       snapshot.secret = true;
+      return snapshot;
     }
-    if (!snapshot.answered || snapshot.secret) return snapshot;
   }
   for (const xcb_atom_t target : texts) {
     Transfer text = Fetch(target);
     if (text.outcome == Outcome::kRefused) continue;
-    if (text.outcome == Outcome::kTimedOut) {
-      snapshot.answered = false;
-      return snapshot;
-    }
+    if (text.outcome == Outcome::kTimedOut) return snapshot;
+    if (text.outcome == Outcome::kTooLarge) return too_large;
     if (target == XCB_ATOM_STRING)
       snapshot.text = Latin1ToUtf8(text.data);
     else if (target == plain_mime_)
@@ -308,9 +337,11 @@ ClipboardSnapshot XcbSelectionReader::Read() {
   // is converted without it.
   if (offers_html) {
     Transfer html = Fetch(html_);
+    if (html.outcome == Outcome::kTooLarge) return too_large;
     if (html.outcome == Outcome::kAnswered)
       snapshot.html = std::move(html.data);
   }
+  snapshot.answered = true;
   return snapshot;
 }
 

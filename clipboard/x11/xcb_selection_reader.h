@@ -23,6 +23,10 @@ class XcbSelectionReader {
   // answers within milliseconds, and a second costs a stalled one no more
   // than the tick it stalled.
   static constexpr std::chrono::milliseconds kAnswerLimit{1000};
+  // One read takes at most this many bytes from the owner, all flavours
+  // together: a larger copy is left as it is, and an owner that sends
+  // without end is given up on here.
+  static constexpr std::size_t kReadLimit = std::size_t{256} << 20;
 
   // Connects to the display in $DISPLAY; nullptr when that fails or the
   // server lacks XFixes. on_changed is called, on the reading thread, for
@@ -46,7 +50,7 @@ class XcbSelectionReader {
   bool Connected();
 
  private:
-  enum class Outcome { kAnswered, kRefused, kTimedOut };
+  enum class Outcome { kAnswered, kRefused, kTimedOut, kTooLarge };
   struct Transfer {
     Outcome outcome = Outcome::kTimedOut;
     QByteArray data;
@@ -59,11 +63,20 @@ class XcbSelectionReader {
   XcbSelectionReader(xcb_connection_t* connection, int wake_fd,
                      std::function<void()> on_changed);
   bool SetUp();
+  // A window of our own to receive transfers on, watching the clipboard's
+  // owner.
+  xcb_window_t NewWindow();
+  // After a transfer given up on: its owner may still write to the old
+  // window, so later transfers go to a new one.
+  void RenewWindow();
   xcb_atom_t Atom(const char* name);
+  // One target's transfer, within what is left of the read.
   Transfer Fetch(xcb_atom_t target);
-  bool FetchIncrementally(QByteArray* data, std::size_t size_hint);
-  // Reads and deletes the transfer property; false when it is gone.
-  bool TakeProperty(QByteArray* data, xcb_atom_t* type);
+  Transfer Request(xcb_atom_t target);
+  Outcome FetchIncrementally(QByteArray* data, std::size_t size_hint);
+  // Appends the transfer property to data and deletes it: kRefused when it
+  // is gone, kTooLarge when it would not fit in what is left of the read.
+  Outcome TakeProperty(QByteArray* data, xcb_atom_t* type);
   // The next event that is not a clipboard-owner notice, or nullptr at the
   // deadline, on Stop() or when the connection is lost.
   Event NextEvent(
@@ -74,6 +87,8 @@ class XcbSelectionReader {
   std::atomic<bool> stopped_{false};
   std::function<void()> on_changed_;
   xcb_window_t window_ = XCB_NONE;
+  // What is left of kReadLimit in the read under way.
+  std::size_t room_ = kReadLimit;
   uint8_t owner_notify_event_ = 0;
   xcb_atom_t clipboard_ = XCB_NONE;
   xcb_atom_t clipboard_manager_ = XCB_NONE;
