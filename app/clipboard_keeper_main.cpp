@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <cstdio>
 
 #include "clipboard_keeper.h"
 
@@ -15,9 +16,13 @@ int main(int argc, char** argv) {
   // The clipboard it keeps is an X11 one.
   qputenv("QT_QPA_PLATFORM", "xcb");
   QGuiApplication application(argc, argv);
+  QString why;
   const std::optional<ClipboardSnapshot> content =
-      ReceiveKeptContent(STDIN_FILENO);
-  if (!content) return 2;
+      ReceiveKeptContent(STDIN_FILENO, &why);
+  if (!content) {
+    std::fprintf(stderr, "lumvik-clipboard-keeper: %s\n", qPrintable(why));
+    return 2;
+  }
   auto* data = new QMimeData;
   // Qt serves text/plain's bytes as they are for UTF8_STRING too.
   if (content->text) {

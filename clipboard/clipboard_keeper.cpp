@@ -8,7 +8,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QString>
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 extern char** environ;
 
@@ -35,10 +39,23 @@ bool SendAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-bool ReceiveAll(int fd, char* data, std::size_t size) {
+// The most one part may hold: the conversion of the largest read, whose ties
+// can more than triple its length.
+constexpr uint64_t kLargestPart = uint64_t{1} << 30;
+// A part's bytes are taken this many at a time, so that a length that
+// promises more than comes costs no more than what came.
+constexpr uint64_t kReceiveStep = 1 << 20;
+
+bool ReceiveAll(int fd, char* data, std::size_t size, QString* why) {
   while (size > 0) {
     const ssize_t got = read(fd, data, size);
-    if (got <= 0) return false;
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      *why = got == 0 ? QStringLiteral("the content came incomplete")
+                      : QStringLiteral("cannot read the content: %1")
+                            .arg(QString::fromLocal8Bit(std::strerror(errno)));
+      return false;
+    }
     data += got;
     size -= static_cast<std::size_t>(got);
   }
@@ -55,16 +72,33 @@ bool SendPart(int fd, const std::optional<QByteArray>& part) {
          SendAll(fd, part->constData(), static_cast<std::size_t>(size));
 }
 
-bool ReceivePart(int fd, std::optional<QByteArray>* part) {
+bool ReceivePart(int fd, std::optional<QByteArray>* part, QString* why) {
   char present = 0;
-  if (!ReceiveAll(fd, &present, 1)) return false;
+  if (!ReceiveAll(fd, &present, 1, why)) return false;
   if (present == 0) return true;
+  if (present != 1) {
+    *why = QStringLiteral("a part is marked %1, neither 0 nor 1")
+               .arg(static_cast<unsigned char>(present));
+    return false;
+  }
   uint64_t size = 0;
-  if (!ReceiveAll(fd, reinterpret_cast<char*>(&size), sizeof size))
+  if (!ReceiveAll(fd, reinterpret_cast<char*>(&size), sizeof size, why))
     return false;
-  QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
-  if (!ReceiveAll(fd, bytes.data(), static_cast<std::size_t>(size)))
+  if (size > kLargestPart) {
+    *why = QStringLiteral("a part is said to hold %1 bytes, more than %2")
+               .arg(size)
+               .arg(kLargestPart);
     return false;
+  }
+  QByteArray bytes;
+  while (static_cast<uint64_t>(bytes.size()) < size) {
+    const qsizetype at = bytes.size();
+    const auto step = static_cast<qsizetype>(
+        std::min(size - static_cast<uint64_t>(at), kReceiveStep));
+    bytes.resize(at + step);
+    if (!ReceiveAll(fd, bytes.data() + at, static_cast<std::size_t>(step), why))
+      return false;
+  }
   *part = std::move(bytes);
   return true;
 }
@@ -104,9 +138,10 @@ pid_t StartClipboardKeeper(const ClipboardSnapshot& written) {
   return failed == 0 ? pid : 0;
 }
 
-std::optional<ClipboardSnapshot> ReceiveKeptContent(int fd) {
+std::optional<ClipboardSnapshot> ReceiveKeptContent(int fd, QString* why) {
   ClipboardSnapshot content;
-  if (!ReceivePart(fd, &content.text) || !ReceivePart(fd, &content.html))
+  if (!ReceivePart(fd, &content.text, why) ||
+      !ReceivePart(fd, &content.html, why))
     return std::nullopt;
   return content;
 }

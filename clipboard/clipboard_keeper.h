@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <QString>
 #include <optional>
 
 #include "platform_clipboard.h"
@@ -15,5 +16,5 @@
 pid_t StartClipboardKeeper(const ClipboardSnapshot& written);
 
 // The keeper's side: the content that StartClipboardKeeper sent on fd, or
-// nothing when it came incomplete.
-std::optional<ClipboardSnapshot> ReceiveKeptContent(int fd);
+// nothing, with the reason in why, when it came incomplete or malformed.
+std::optional<ClipboardSnapshot> ReceiveKeptContent(int fd, QString* why);

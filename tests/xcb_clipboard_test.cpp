@@ -287,6 +287,43 @@ class XcbClipboardTest : public QObject {
     QVERIFY2(WaitForExit(keeper), "the keeper did not end when it lost");
   }
 
+  void keeperRefusesMalformedContent_data() {
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QString>("why");
+    const auto length = [](uint64_t size) {
+      return QByteArray(reinterpret_cast<const char*>(&size), sizeof size);
+    };
+    const QByteArray absent(1, '\0');
+    QTest::newRow("length past what a part may hold")
+        << "\x01" + length(uint64_t{1} << 40) + "kot"
+        << "more than";
+    QTest::newRow("length longer than what comes")
+        << "\x01" + length(100) + "kot"
+        << "incomplete";
+    QTest::newRow("mark neither 0 nor 1")
+        << "\x07" + length(3) + "kot" + absent << "neither 0 nor 1";
+  }
+
+  void keeperRefusesMalformedContent() {
+    QFETCH(QByteArray, sent);
+    QFETCH(QString, why);
+    QProcess keeper;
+    keeper.start(QCoreApplication::applicationDirPath() +
+                 "/lumvik-clipboard-keeper");
+    QVERIFY(keeper.waitForStarted(5000));
+    keeper.write(sent);
+    keeper.closeWriteChannel();
+    if (!keeper.waitForFinished(5000)) {
+      keeper.kill();
+      keeper.waitForFinished(5000);
+      QFAIL("the keeper took the content and ran on");
+    }
+    QCOMPARE(keeper.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(keeper.exitCode(), 2);
+    const QString said = QString::fromLocal8Bit(keeper.readAllStandardError());
+    QVERIFY2(said.contains(why), qPrintable(said));
+  }
+
   void clipboardManagerKeepsInstead() {
     Owner manager({"--selection", "CLIPBOARD_MANAGER"});
     QVERIFY(manager.ready());
