@@ -2,11 +2,11 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
-#include <QRegularExpression>
 #include <cstdio>
 #include <cstdlib>
 
 #include "display_probe.h"
+#include "instance_name.h"
 #include "lumvik_identity.h"
 #include "platform_choice.h"
 #include "single_instance.h"
@@ -78,20 +78,6 @@ void ComplainNoDisplay(const QString& display) {
                  qPrintable(display));
 }
 
-// One instance per display: the platform and the display it runs on.
-QString InstanceName(const QString& display) {
-  QString name = QGuiApplication::platformName() + u'-';
-  if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
-    // ":0" and ":0.0" are the same server.
-    static const QRegularExpression screen(QStringLiteral("\\.\\d+$"));
-    name += QString(display).remove(screen);
-  } else {
-    name += qEnvironmentVariable("WAYLAND_DISPLAY");
-  }
-  static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._-]"));
-  return QStringLiteral("lumvik-") + name.replace(unsafe, QStringLiteral("_"));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,7 +98,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setDesktopFileName(QStringLiteral(LUMVIK_DESKTOP_ID));
 
-  SingleInstance instance(InstanceName(options.display));
+  SingleInstance instance(InstanceName(options.display.toLocal8Bit()));
   switch (instance.Begin(options.on ? "on" : "show")) {
     case SingleInstance::Start::First:
       break;

@@ -1,7 +1,6 @@
 #include "single_instance.h"
 
 #include <QDeadlineTimer>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
@@ -9,11 +8,9 @@
 
 namespace {
 
-constexpr int kRequestLimit = 64;
 // A first instance takes its lock a moment before it listens; a later start
 // that finds the lock waits this long for the socket to answer.
 constexpr int kAnswerTimeoutMs = 3000;
-const QByteArray kAnswer = "ok\n";
 
 }  // namespace
 
@@ -45,33 +42,15 @@ SingleInstance::Start SingleInstance::Begin(const QByteArray& request) {
 }
 
 void SingleInstance::Listen() {
-  server_ = new QLocalServer(this);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
   // We hold the lock, so a socket left there belongs to a dead instance.
-  QLocalServer::removeServer(path_);
-  if (!server_->listen(path_)) {
+  QString why;
+  if (!listener_.Listen(path_, &why)) {
     std::fprintf(stderr, "lumvik: a second start will not find this one: %s\n",
-                 qPrintable(server_->errorString()));
+                 qPrintable(why));
     return;
   }
-  connect(server_, &QLocalServer::newConnection, this, &SingleInstance::Answer);
-}
-
-void SingleInstance::Answer() {
-  while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    connect(socket, &QLocalSocket::disconnected, socket,
-            &QLocalSocket::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-      if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > kRequestLimit) socket->abort();
-        return;
-      }
-      const QByteArray request = socket->readLine(kRequestLimit).trimmed();
-      emit requested(request);
-      socket->write(kAnswer);
-      socket->disconnectFromServer();
-    });
-  }
+  connect(&listener_, &RequestListener::requested, this,
+          &SingleInstance::requested);
 }
 
 bool SingleInstance::HandOver(const QByteArray& request) {
@@ -85,7 +64,7 @@ bool SingleInstance::HandOver(const QByteArray& request) {
       while (!answer.endsWith('\n') &&
              socket.waitForReadyRead(deadline.remainingTime()))
         answer += socket.readAll();
-      return answer == kAnswer;
+      return answer == RequestListener::kAnswer;
     }
     QThread::msleep(50);
   }

@@ -9,7 +9,7 @@
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
+#include "request_listener.h"
 
 class SingleInstance : public QObject {
   Q_OBJECT
@@ -34,10 +34,11 @@ class SingleInstance : public QObject {
 
  private:
   void Listen();
-  void Answer();
   bool HandOver(const QByteArray& request);
 
   QString path_;
   QLockFile lock_;
-  QLocalServer* server_ = nullptr;
+  // Goes, with its socket, before the lock is let go: a start that then
+  // takes the lock finds no socket of ours to lose its own to.
+  RequestListener listener_;
 };

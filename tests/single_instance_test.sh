@@ -50,6 +50,13 @@ kill -0 "$first" 2>/dev/null || fail "plain second start: the first Lumvik ended
 [ "$(windows)" -eq 1 ] || fail "plain second start: $(windows) windows"
 converts "plain second start" no
 
+# However the display is spelt, it is the same X server.
+number=${DISPLAY#:}
+for spelling in "unix:$number" ":$number.0" "unix:$number.0"; do
+  DISPLAY=$spelling second_start "second start on $spelling"
+  [ "$(windows)" -eq 1 ] || fail "second start on $spelling: $(windows) windows"
+done
+
 second_start "second start with --on" --on
 [ "$(windows)" -eq 1 ] || fail "second start with --on: $(windows) windows"
 converts "second start with --on" yes
