@@ -35,14 +35,18 @@ constexpr std::string_view kUsage =
     "  --keep-lines    keep the text's own lines; a one-character word at a\n"
     "                  line's end is tied to the next line, joining the two\n"
     "                    lumvik-convert --keep-lines page.html >out.html\n"
-    "  -i, --in-place  convert each FILE and replace it; a file that the\n"
+    "  -i, --in-place  convert each FILE and replace it, keeping its owner,\n"
+    "                  mode, ACL and extended attributes; a file that the\n"
     "                  conversion leaves unchanged is not rewritten\n"
     "                    lumvik-convert -i --keep-lines site/*.html\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
-    "Exit status: 0 on success, 1 when a file could not be read or written,\n"
-    "2 for a wrong option.\n";
+    "Text that is not UTF-8 (a UTF-16 or UTF-32 byte-order mark, a NUL byte)\n"
+    "is refused.\n"
+    "\n"
+    "Exit status: 0 on success, 1 when a file could not be read or written\n"
+    "or was refused, 2 for a wrong option.\n";
 
 bool Print(std::string_view text) {
   return lumvik::filter::WriteAll(STDOUT_FILENO, text);
