@@ -40,9 +40,10 @@ bool Replace(const std::string& name, const std::string& path,
     ReportError(name, kNotRegular);
     return false;
   }
-  // Without blocking, should a FIFO have taken the file's place since.
-  const Descriptor original(
-      ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  // Should a FIFO or a symbolic link have taken the file's place since,
+  // neither blocking nor followed: the file read is the one replaced.
+  const Descriptor original(::open(
+      path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
   if (original.get() < 0 || ::fstat(original.get(), &info) != 0) {
     ReportError(name, errno);
     return false;
