@@ -15,8 +15,9 @@ namespace {
 // The attribute in which Linux keeps a file's access ACL.
 constexpr std::string_view kAccessAcl = "system.posix_acl_access";
 
-// Reads what a call that fills a buffer of a size gives, growing the
-// buffer while it is too small; false with errno set.
+// Fills into as the xattr calls fill a buffer: asked first with none for
+// the size, then again while the buffer proves too small; false with errno
+// set.
 template <class Call>
 bool ReadWhole(std::string& into, Call call) {
   for (;;) {
