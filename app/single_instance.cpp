@@ -2,9 +2,12 @@
 
 #include <QDeadlineTimer>
 #include <QLocalSocket>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <cstdio>
+
+#include "x_display_name.h"
 
 namespace {
 
@@ -69,4 +72,13 @@ bool SingleInstance::HandOver(const QByteArray& request) {
     QThread::msleep(50);
   }
   return false;
+}
+
+QString InstanceName(const DisplaySession& session) {
+  QString name = session.qtPlatform + u'-';
+  name += QString::fromLocal8Bit(session.qtPlatform == QStringLiteral("xcb")
+                                     ? XDisplayName(session.xDisplay)
+                                     : session.waylandDisplay);
+  static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._-]"));
+  return QStringLiteral("lumvik-") + name.replace(unsafe, QStringLiteral("_"));
 }

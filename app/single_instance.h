@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include "display_session.h"
 #include "request_listener.h"
 
 class SingleInstance : public QObject {
@@ -42,3 +43,6 @@ class SingleInstance : public QObject {
   // takes the lock finds no socket of ours to lose its own to.
   RequestListener listener_;
 };
+
+// The name of the one instance of a session: its platform and its display.
+QString InstanceName(const DisplaySession& session);

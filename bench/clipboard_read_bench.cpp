@@ -105,7 +105,12 @@ void Read(benchmark::State& state,
 }
 
 void XcbReader(benchmark::State& state) {
-  Read(state, [] { return XcbPlatformClipboard::Create(); });
+  Read(state, [] {
+    DisplaySession session;
+    session.qtPlatform = QGuiApplication::platformName();
+    session.xDisplay = qgetenv("DISPLAY");
+    return XcbPlatformClipboard::Create(session);
+  });
 }
 
 void QtClipboard(benchmark::State& state) {

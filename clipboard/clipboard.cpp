@@ -1,18 +1,12 @@
 #include "clipboard.h"
 
 #include <QClipboard>
-#include <QCoreApplication>
-#include <QEvent>
 #include <QGuiApplication>
 #include <algorithm>
 
-namespace {
+#include "clipboard_log.h"
 
-// Qt offers text/plain as UTF8_STRING and text/plain as they are, and the
-// charset-marked form under its own name.
-const QString kPlainText = QStringLiteral("text/plain");
-const QString kUtf8Text = QStringLiteral("text/plain;charset=utf-8");
-const QString kHtml = QStringLiteral("text/html");
+namespace {
 
 // After an owner that did not answer: wait for a change, or this long,
 // doubling up to the last, before asking again.
@@ -31,18 +25,14 @@ Clipboard::Clipboard(std::unique_ptr<PlatformClipboard> platform,
   burst_.setInterval(0);
   connect(&burst_, &QTimer::timeout, this, &Clipboard::changed);
   connect(platform_.get(), &PlatformClipboard::changed, this,
-          &Clipboard::Changed);
+          &Clipboard::CountChange);
   connect(platform_.get(), &PlatformClipboard::finished, this,
-          &Clipboard::Finished);
+          &Clipboard::TakeRead);
 }
 
-Clipboard::~Clipboard() {
+void Clipboard::keepAfterExit() {
   if (!HoldsOwnCopy()) return;
-  ClipboardSnapshot written;
-  if (written_->hasFormat(kPlainText))
-    written.text = written_->data(kPlainText);
-  if (written_->hasFormat(kHtml)) written.html = written_->data(kHtml);
-  platform_->keepAfterExit(written);
+  platform_->keepAfterExit(FromMimeData(written_));
 }
 
 void Clipboard::paste() {
@@ -53,36 +43,33 @@ void Clipboard::paste() {
     return;
   }
   readFrom_ = changes_;
-  reading_ = true;
+  // The snapshot comes later, never from within read(); a read that throws
+  // leaves none on its way.
   platform_->read();
+  reading_ = true;
 }
 
 void Clipboard::copy(const std::optional<QByteArray>& text,
                      const std::optional<QByteArray>& html) {
-  // A change that came while the text was converted still waits in the
-  // event queue: it counts before the write.
-  QCoreApplication::sendPostedEvents(platform_.get(), QEvent::MetaCall);
+  platform_->deliverPendingChanges();
   if (reading_ || lookedAt_ != changes_) return;
-  auto* data = new QMimeData;
-  if (text) {
-    data->setData(kPlainText, *text);
-    data->setData(kUtf8Text, *text);
-  }
-  if (html) data->setData(kHtml, *html);
-  written_ = data;
-  QGuiApplication::clipboard()->setMimeData(data);
+  ClipboardSnapshot written;
+  written.text = text;
+  written.html = html;
+  written_ = ToMimeData(written);
+  QGuiApplication::clipboard()->setMimeData(written_);
   // X refuses the clipboard to a request older than the owner's, which
   // happens when the reader's connection heard of the owner before Qt's
   // did: the next tick reads and writes again.
   if (!HoldsOwnCopy()) lookedAt_.reset();
 }
 
-void Clipboard::Changed() {
+void Clipboard::CountChange() {
   ++changes_;
   burst_.start();
 }
 
-void Clipboard::Finished(const ClipboardSnapshot& snapshot) {
+void Clipboard::TakeRead(const ClipboardSnapshot& snapshot) {
   if (!reading_) return;
   reading_ = false;
   if (changes_ != readFrom_) {
@@ -93,6 +80,10 @@ void Clipboard::Finished(const ClipboardSnapshot& snapshot) {
   }
   lookedAt_ = readFrom_;
   if (!snapshot.answered) {
+    qCWarning(lcClipboard).nospace()
+        << "the clipboard's owner did not answer in time, or the read "
+           "failed: the clipboard is left as it is until it changes or for "
+        << backOffMs_ << " ms";
     retry_.setRemainingTime(backOffMs_);
     backOffMs_ = std::min(2 * backOffMs_, kLastBackOffMs);
     return;

@@ -1,13 +1,8 @@
 #include "platform_clipboard.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
+#include <QEvent>
 
-#include "qt_platform_clipboard.h"
-#include "x11/xcb_platform_clipboard.h"
-
-std::unique_ptr<PlatformClipboard> CreatePlatformClipboard() {
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-    if (auto clipboard = XcbPlatformClipboard::Create()) return clipboard;
-  }
-  return std::make_unique<QtPlatformClipboard>();
+void PlatformClipboard::deliverPendingChanges() {
+  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }

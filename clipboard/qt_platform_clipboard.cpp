@@ -2,38 +2,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMimeData>
 #include <QTimer>
 
-namespace {
-
-const QString kSecretHint = QStringLiteral("x-kde-passwordManagerHint");
-const QString kUtf8Text = QStringLiteral("text/plain;charset=utf-8");
-const QString kPlainText = QStringLiteral("text/plain");
-const QString kHtml = QStringLiteral("text/html");
-const char* const kReplacementCharacter = "\xEF\xBF\xBD";
-
-ClipboardSnapshot Snapshot(const QMimeData* data) {
-  ClipboardSnapshot snapshot;
-  if (data == nullptr) return snapshot;
-  if (data->hasFormat(kSecretHint) && data->data(kSecretHint) == "secret") {
-    snapshot.secret = true;
-    return snapshot;
-  }
-  // Raw bytes where the owner gave UTF-8, so that nothing is re-encoded.
-  if (data->hasFormat(kUtf8Text)) {
-    snapshot.text = data->data(kUtf8Text);
-  } else if (data->hasText()) {
-    // Qt may have decoded the text on the way: a U+FFFD can stand for bytes
-    // that were not UTF-8, and writing it back would lose them.
-    QByteArray text = data->data(kPlainText);
-    if (!text.contains(kReplacementCharacter)) snapshot.text = std::move(text);
-  }
-  if (data->hasFormat(kHtml)) snapshot.html = data->data(kHtml);
-  return snapshot;
-}
-
-}  // namespace
+#include "clipboard_log.h"
 
 QtPlatformClipboard::QtPlatformClipboard(QObject* parent)
     : PlatformClipboard(parent) {
@@ -46,8 +17,10 @@ void QtPlatformClipboard::read() {
   QTimer::singleShot(0, this, [this] {
     ClipboardSnapshot snapshot;
     try {
-      snapshot = Snapshot(QGuiApplication::clipboard()->mimeData());
+      snapshot = FromMimeData(QGuiApplication::clipboard()->mimeData());
     } catch (...) {
+      qCWarning(lcClipboard).noquote()
+          << "cannot read the clipboard:" << CaughtCause();
       snapshot = {};
       snapshot.answered = false;
     }

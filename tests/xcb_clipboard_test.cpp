@@ -100,7 +100,10 @@ class XcbClipboardTest : public QObject {
 
  private slots:
   void initTestCase() {
-    clipboard_ = XcbPlatformClipboard::Create();
+    DisplaySession session;
+    session.qtPlatform = QGuiApplication::platformName();
+    session.xDisplay = qgetenv("DISPLAY");
+    clipboard_ = XcbPlatformClipboard::Create(session);
     QVERIFY2(clipboard_, "no connection to the X server with XFixes");
   }
 
@@ -336,7 +339,7 @@ class XcbClipboardTest : public QObject {
   }
 
  private:
-  std::unique_ptr<XcbPlatformClipboard> clipboard_;
+  std::unique_ptr<PlatformClipboard> clipboard_;
 };
 
 QTEST_MAIN(XcbClipboardTest)
