@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "clipboard_log.h"
+#include "utf8_text.h"
 
 namespace {
 
@@ -90,8 +91,21 @@ void Clipboard::TakeRead(const ClipboardSnapshot& snapshot) {
   }
   retry_ = QDeadlineTimer(QDeadlineTimer::Forever);
   backOffMs_ = kFirstBackOffMs;
-  if (snapshot.secret || (!snapshot.text && !snapshot.html)) return;
-  emit pasted(snapshot);
+  if (snapshot.secret) return;
+  // Text in UTF-16 or UTF-32 would be mangled by the joining of its lines;
+  // an HTML that is not UTF-8 text is left out as other rich forms are.
+  if (snapshot.text && !IsUtf8Text(*snapshot.text)) {
+    qCInfo(lcClipboard) << "the clipboard's text is not UTF-8 text (it has a "
+                           "UTF-16 or UTF-32 mark, or NUL bytes): it is left "
+                           "as it is";
+    return;
+  }
+  ClipboardSnapshot convertible = snapshot;
+  if (convertible.html &&
+      !(convertible.html->isValidUtf8() && IsUtf8Text(*convertible.html)))
+    convertible.html.reset();
+  if (!convertible.text && !convertible.html) return;
+  emit pasted(convertible);
 }
 
 bool Clipboard::HoldsOwnCopy() const {

@@ -42,7 +42,7 @@ class Clipboard : public QObject {
 
  signals:
   // A read that is still the clipboard's, with a text or HTML and no
-  // secret.
+  // secret, all of it UTF-8 text (see IsUtf8Text); the HTML is valid UTF-8.
   void pasted(const ClipboardSnapshot& snapshot);
   // One signal for a burst of changes, ours included: paste() tells ours
   // apart.

@@ -112,14 +112,14 @@ case "$got" in
   fffe2069266e6273703b6b6f74 | fffe2069206b6f74) ;;
   *) fail "bytes not UTF-8 from xclip: the clipboard holds $got" ;;
 esac
-own_clipboard - text/plain $'\xff\xfe i kot' "text/plain;charset=utf-8" $'\xff\xfe i kot'
+own_clipboard - text/plain $'kot \xff\xfe i kot' "text/plain;charset=utf-8" $'kot \xff\xfe i kot'
 for target in UTF8_STRING text/plain "text/plain;charset=utf-8"; do
   for _ in $(seq 40); do
     got=$(timeout 5 xclip -selection clipboard -o -t "$target" 2>/dev/null | od -An -tx1 | tr -d ' \n')
-    [ "$got" = fffe2069266e6273703b6b6f74 ] && break
+    [ "$got" = 6b6f7420fffe2069266e6273703b6b6f74 ] && break
     sleep 0.05
   done
-  [ "$got" = fffe2069266e6273703b6b6f74 ] ||
+  [ "$got" = 6b6f7420fffe2069266e6273703b6b6f74 ] ||
     fail "bytes not UTF-8 as $target: the clipboard holds $got"
 done
 

@@ -118,6 +118,8 @@ class TestForm1 : public QObject {
   void timedOutReadWaits();
   void bytesKept_data();
   void bytesKept();
+  void notUtf8TextLeftAlone_data();
+  void notUtf8TextLeftAlone();
   void keptAfterExit_data();
   void keptAfterExit();
   void htmlFlavour_data();
@@ -633,9 +635,8 @@ void TestForm1::bytesKept_data() {
   QTest::addColumn<QByteArray>("text");
   QTest::addColumn<QByteArray>("expected");
   QTest::newRow("bytes that are not UTF-8 pass through")
-      << QByteArray("\xff\xfe i kot") << QByteArray("\xff\xfe i&nbsp;kot");
-  QTest::newRow("NUL byte kept")
-      << QByteArray("a\0b i kot", 9) << QByteArray("a\0b i&nbsp;kot", 14);
+      << QByteArray("kot \xff\xfe i kot")
+      << QByteArray("kot \xff\xfe i&nbsp;kot");
   QTest::newRow("UTF-8 letters kept")
       << QByteArray("zażółć ó i ż") << QByteArray("zażółć ó&nbsp;i&nbsp;ż");
 }
@@ -650,6 +651,41 @@ void TestForm1::bytesKept() {
   const QMimeData* now = QtClipboard()->mimeData();
   QCOMPARE(now->data(QStringLiteral("text/plain")), expected);
   QCOMPARE(now->data(QStringLiteral("text/plain;charset=utf-8")), expected);
+}
+
+void TestForm1::notUtf8TextLeftAlone_data() {
+  QTest::addColumn<QByteArray>("text");
+  const auto utf16 = [](const char* mark, bool bigEndian) {
+    QByteArray text(mark);
+    for (const char c : QByteArray("Ala ma kota\r\ni psa\r\n")) {
+      if (bigEndian) text += '\0';
+      text += c;
+      if (!bigEndian) text += '\0';
+    }
+    return text;
+  };
+  QTest::newRow("UTF-16 with its little-endian mark")
+      << utf16("\xff\xfe", false);
+  QTest::newRow("UTF-16 with its big-endian mark") << utf16("\xfe\xff", true);
+  QTest::newRow("UTF-32 with its little-endian mark")
+      << QByteArray("\xff\xfe\0\0i\0\0\0 \0\0\0k\0\0\0", 16);
+  QTest::newRow("UTF-32 with its big-endian mark")
+      << QByteArray("\0\0\xfe\xff\0\0\0i\0\0\0 \0\0\0k", 16);
+  QTest::newRow("a NUL byte") << QByteArray("a\0b i kot", 9);
+}
+
+void TestForm1::notUtf8TextLeftAlone() {
+  QFETCH(QByteArray, text);
+  FakePlatformClipboard* reader = SwitchedOnWithFake();
+  SetClipboardText(QStringLiteral("old"));
+  Tick();
+  ClipboardSnapshot snapshot;
+  snapshot.text = text;
+  snapshot.html = "<p>i kot</p>";
+  reader->answer(snapshot);
+  Settle();
+  QVERIFY2(QtClipboard()->mimeData()->hasFormat(kMarker),
+           "the clipboard was rewritten");
 }
 
 void TestForm1::keptAfterExit_data() {
@@ -739,6 +775,9 @@ void TestForm1::htmlFlavour_data() {
       << QByteArray("<i>kot</i> i&nbsp;pies");
   QTest::newRow("HTML not UTF-8 dropped, the text still converted")
       << QByteArray("kot i pies") << QByteArray("<b>\xff</b> i pies")
+      << QByteArray("kot i&nbsp;pies") << QByteArray();
+  QTest::newRow("HTML with NUL bytes dropped, the text still converted")
+      << QByteArray("kot i pies") << QByteArray("<\0b\0>\0i\0", 8)
       << QByteArray("kot i&nbsp;pies") << QByteArray();
   QTest::newRow("text kept as it came when only the HTML changes")
       << QByteArray("kot") << QByteArray("<p>kot i pies</p>")

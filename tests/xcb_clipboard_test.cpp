@@ -137,6 +137,10 @@ class XcbClipboardTest : public QObject {
     QTest::newRow("text/plain in UTF-8 stays as it is")
         << QStringList{Offer("text/plain", polish)} << true << false
         << Bytes{polish} << Bytes{};
+    QTest::newRow("text/plain in UTF-16 stays as it came")
+        << QStringList{Offer("text/plain", QByteArray("\xff\xfek\0o\0t\0", 8))}
+        << true << false << Bytes{QByteArray("\xff\xfek\0o\0t\0", 8)}
+        << Bytes{};
     QTest::newRow("text/plain that is not UTF-8 is Latin-1")
         << QStringList{Offer("text/plain", "caf\xe9")} << true << false
         << Bytes{"café"} << Bytes{};

@@ -217,10 +217,9 @@ void TForm1::ConvertPasted(const ClipboardSnapshot& pasted) {
       Memo2->paste(*pasted.text);
       Edit1->setText(Converted(Memo2->text(), {}));
     }
-    // The HTML keeps its lines, which a browser shows as spaces anyway. One
-    // that is not UTF-8 cannot be converted safely and is left out.
+    // The HTML keeps its lines, which a browser shows as spaces anyway.
     std::optional<QByteArray> html;
-    if (pasted.html && pasted.html->isValidUtf8())
+    if (pasted.html)
       html = Converted(*pasted.html, {.markup = true,
                                       .lineBreaks = lumvik::LineBreaks::kKeep});
     // Rewriting unchanged texts would only take the clipboard from its owner
