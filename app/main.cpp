@@ -1,12 +1,12 @@
 // Lumvik: the window that converts the clipboard while switched on.
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QIcon>
 #include <QRegularExpression>
 #include <cstdio>
 #include <cstdlib>
 
 #include "display_probe.h"
+#include "lumvik_icon.h"
 #include "lumvik_identity.h"
 #include "platform_choice.h"
 #include "single_instance.h"
@@ -125,10 +125,7 @@ int main(int argc, char** argv) {
       return 1;
   }
 
-  QIcon icon;
-  for (const int size : {16, 32, 48, 64, 128, 256})
-    icon.addFile(QStringLiteral(":/icons/%1x%1/apps/lumvik.png").arg(size));
-  QApplication::setWindowIcon(icon);
+  QApplication::setWindowIcon(LumvikIcon());
   TForm1 Form1;
   QObject::connect(
       &instance, &SingleInstance::requested, &Form1,
