@@ -10,6 +10,7 @@
 #include "lumvik_identity.h"
 #include "platform_choice.h"
 #include "single_instance.h"
+#include "tray_icon.h"
 #include "unit1.h"
 
 namespace {
@@ -127,14 +128,12 @@ int main(int argc, char** argv) {
 
   QApplication::setWindowIcon(LumvikIcon());
   TForm1 Form1;
-  QObject::connect(
-      &instance, &SingleInstance::requested, &Form1,
-      [&Form1](const QByteArray& request) {
-        Form1.setWindowState(Form1.windowState() & ~Qt::WindowMinimized);
-        Form1.raise();
-        Form1.activateWindow();
-        if (request == "on") Form1.SwitchOn();
-      });
+  QObject::connect(&instance, &SingleInstance::requested, &Form1,
+                   [&Form1](const QByteArray& request) {
+                     Form1.ShowInFront();
+                     if (request == "on") Form1.SwitchOn();
+                   });
+  TrayIcon tray(Form1, QApplication::windowIcon());
   Form1.show();
   if (options.on) Form1.SwitchOn();
   if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {

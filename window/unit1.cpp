@@ -227,6 +227,7 @@ void TForm1::ConvertPasted(const ClipboardSnapshot& pasted) {
     const bool htmlChanged = html && *html != *pasted.html;
     if (!textChanged && !htmlChanged) return;
     clipboard_->copy(textChanged ? Edit1->text() : pasted.text, html);
+    emit converted();
   } catch (...) {
     // A failed conversion leaves the clipboard as it was.
   }
@@ -242,10 +243,17 @@ void TForm1::SpeedButton1Click(QObject*) {
     Label1->setText(QString());
     SpeedButton1->setText(kSwitchOnCaption);
   }
+  emit switched(SpeedButton1->text() != kSwitchOnCaption);
 }
 
 void TForm1::SwitchOn() {
   if (SpeedButton1->text() == kSwitchOnCaption) SpeedButton1Click(SpeedButton1);
+}
+
+void TForm1::ShowInFront() {
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  raise();
+  activateWindow();
 }
 
 void TForm1::WarnClipboardUnwatched() {

@@ -35,6 +35,13 @@ class TForm1 : public QWidget, private Ui::TForm1 {
   // clipboard from a window in the background.
   void SwitchOn();
   void WarnClipboardUnwatched();
+  // Restores the window from the taskbar and brings it to the front.
+  void ShowInFront();
+
+ signals:
+  void switched(bool on);
+  // A text on the clipboard was replaced by its conversion.
+  void converted();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
