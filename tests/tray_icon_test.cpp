@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "lumvik_icon.h"
+#include "qt_platform_clipboard.h"
 #include "tray_tool_tip.h"
 #include "unit1.h"
 
@@ -77,7 +78,7 @@ void TestTrayIcon::init() {
   qputenv("XDG_DATA_HOME", scratch_->filePath("data").toUtf8());
   qputenv("XDG_DATA_DIRS", scratch_->filePath("system").toUtf8());
   QGuiApplication::clipboard()->clear();
-  form_ = std::make_unique<TForm1>();
+  form_ = std::make_unique<TForm1>(std::make_unique<QtPlatformClipboard>());
   tray_ = std::make_unique<TrayIcon>(*form_, LumvikIcon());
   form_->show();
   QVERIFY(QTest::qWaitForWindowExposed(form_.get()));

@@ -85,8 +85,6 @@ QByteArray Converted(const QByteArray& text, const lumvik::Options& options) {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : TForm1(CreatePlatformClipboard(), parent) {}
-
 TForm1::TForm1(std::unique_ptr<PlatformClipboard> platform, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -16,8 +16,7 @@ class TForm1 : public QWidget, private Ui::TForm1 {
   Q_OBJECT
 
  public:
-  explicit TForm1(QWidget* parent = nullptr);
-  // With the clipboard reader given, as the tests do.
+  // platform: the clipboard's backend for the session the program runs in.
   explicit TForm1(std::unique_ptr<PlatformClipboard> platform,
                   QWidget* parent = nullptr);
   ~TForm1() override;

@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <cstdio>
@@ -90,4 +91,17 @@ bool SingleInstance::HandOver(const QByteArray& request) {
     QThread::msleep(50);
   }
   return false;
+}
+
+QString InstanceName(const DisplaySession& session) {
+  QString name = session.qtPlatform + u'-';
+  if (session.qtPlatform == QStringLiteral("xcb")) {
+    // ":0" and ":0.0" are the same server.
+    static const QRegularExpression screen(QStringLiteral("\\.\\d+$"));
+    name += QString::fromLocal8Bit(session.xDisplay).remove(screen);
+  } else {
+    name += QString::fromLocal8Bit(session.waylandDisplay);
+  }
+  static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._-]"));
+  return QStringLiteral("lumvik-") + name.replace(unsafe, QStringLiteral("_"));
 }

@@ -41,8 +41,9 @@ void XcbSelectionReader::EventFree::operator()(
 }
 
 std::unique_ptr<XcbSelectionReader> XcbSelectionReader::Connect(
-    std::function<void()> on_changed) {
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const QByteArray& display, std::function<void()> on_changed) {
+  xcb_connection_t* connection =
+      xcb_connect(display.isEmpty() ? nullptr : display.constData(), nullptr);
   if (xcb_connection_has_error(connection)) {
     xcb_disconnect(connection);
     return nullptr;
@@ -93,11 +94,11 @@ bool XcbSelectionReader::SetUp() {
   property_ = Atom("LUMVIK_CLIPBOARD");
   targets_ = Atom("TARGETS");
   incr_ = Atom("INCR");
-  utf8_mime_ = Atom("text/plain;charset=utf-8");
+  utf8_mime_ = Atom(mime::kUtf8Text);
   utf8_string_ = Atom("UTF8_STRING");
-  plain_mime_ = Atom("text/plain");
-  html_ = Atom("text/html");
-  secret_hint_ = Atom("x-kde-passwordManagerHint");
+  plain_mime_ = Atom(mime::kPlainText);
+  html_ = Atom(mime::kHtml);
+  secret_hint_ = Atom(mime::kSecretHint);
 
   const xcb_screen_t* screen =
       xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;

@@ -3,13 +3,16 @@
 #include "clipboard_keeper.h"
 #include "xcb_selection_reader.h"
 
-std::unique_ptr<XcbPlatformClipboard> XcbPlatformClipboard::Create() {
+std::unique_ptr<PlatformClipboard> XcbPlatformClipboard::Create(
+    const DisplaySession& session) {
+  if (session.qtPlatform != QLatin1String("xcb")) return nullptr;
   std::unique_ptr<XcbPlatformClipboard> clipboard(new XcbPlatformClipboard);
   XcbPlatformClipboard* self = clipboard.get();
-  clipboard->reader_ = detail::XcbSelectionReader::Connect([self] {
-    QMetaObject::invokeMethod(
-        self, [self] { emit self->changed(); }, Qt::QueuedConnection);
-  });
+  clipboard->reader_ =
+      detail::XcbSelectionReader::Connect(session.xDisplay, [self] {
+        QMetaObject::invokeMethod(
+            self, [self] { emit self->changed(); }, Qt::QueuedConnection);
+      });
   if (!clipboard->reader_) return nullptr;
   clipboard->worker_ = std::thread(&XcbPlatformClipboard::Serve, self);
   return clipboard;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "display_session.h"
 #include "platform_clipboard.h"
 
 namespace detail {
@@ -15,8 +16,10 @@ class XcbPlatformClipboard : public PlatformClipboard {
   Q_OBJECT
 
  public:
-  // nullptr when the X server cannot be reached or lacks XFixes.
-  static std::unique_ptr<XcbPlatformClipboard> Create();
+  // nullptr unless Qt runs on xcb, whose clipboard Qt writes, and the
+  // session's X server can be reached and has XFixes.
+  static std::unique_ptr<PlatformClipboard> Create(
+      const DisplaySession& session);
   ~XcbPlatformClipboard() override;
 
   void read() override;

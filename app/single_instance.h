@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 
+#include "display_session.h"
+
 class QLocalServer;
 
 class SingleInstance : public QObject {
@@ -41,3 +43,6 @@ class SingleInstance : public QObject {
   QLockFile lock_;
   QLocalServer* server_ = nullptr;
 };
+
+// The name of the one instance of a session: its platform and its display.
+QString InstanceName(const DisplaySession& session);

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "platform_clipboard.h"
+#include "clipboard_snapshot.h"
 
 // Starts the keeper with the written text and HTML and returns once it owns
 // the clipboard (or has failed, or a few seconds have passed). Gives the

@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform_clipboard.h"
+#include "clipboard_snapshot.h"
 
 namespace detail {
 
@@ -24,11 +24,11 @@ class XcbSelectionReader {
   // than the tick it stalled.
   static constexpr std::chrono::milliseconds kAnswerLimit{1000};
 
-  // Connects to the display in $DISPLAY; nullptr when that fails or the
-  // server lacks XFixes. on_changed is called, on the reading thread, for
-  // every new clipboard owner.
+  // Connects to the display (DISPLAY's when empty); nullptr when that fails
+  // or the server lacks XFixes. on_changed is called, on the reading thread,
+  // for every new clipboard owner.
   static std::unique_ptr<XcbSelectionReader> Connect(
-      std::function<void()> on_changed);
+      const QByteArray& display, std::function<void()> on_changed);
   ~XcbSelectionReader();
   XcbSelectionReader(const XcbSelectionReader&) = delete;
   XcbSelectionReader& operator=(const XcbSelectionReader&) = delete;

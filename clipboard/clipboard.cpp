@@ -8,12 +8,6 @@
 
 namespace {
 
-// Qt offers text/plain as UTF8_STRING and text/plain as they are, and the
-// charset-marked form under its own name.
-const QString kPlainText = QStringLiteral("text/plain");
-const QString kUtf8Text = QStringLiteral("text/plain;charset=utf-8");
-const QString kHtml = QStringLiteral("text/html");
-
 // After an owner that did not answer: wait for a change, or this long,
 // doubling up to the last, before asking again.
 constexpr int kFirstBackOffMs = 2000;
@@ -38,11 +32,7 @@ Clipboard::Clipboard(std::unique_ptr<PlatformClipboard> platform,
 
 Clipboard::~Clipboard() {
   if (!HoldsOwnCopy()) return;
-  ClipboardSnapshot written;
-  if (written_->hasFormat(kPlainText))
-    written.text = written_->data(kPlainText);
-  if (written_->hasFormat(kHtml)) written.html = written_->data(kHtml);
-  platform_->keepAfterExit(written);
+  platform_->keepAfterExit(FromMimeData(written_));
 }
 
 void Clipboard::paste() {
@@ -63,14 +53,11 @@ void Clipboard::copy(const std::optional<QByteArray>& text,
   // event queue: it counts before the write.
   QCoreApplication::sendPostedEvents(platform_.get(), QEvent::MetaCall);
   if (reading_ || lookedAt_ != changes_) return;
-  auto* data = new QMimeData;
-  if (text) {
-    data->setData(kPlainText, *text);
-    data->setData(kUtf8Text, *text);
-  }
-  if (html) data->setData(kHtml, *html);
-  written_ = data;
-  QGuiApplication::clipboard()->setMimeData(data);
+  ClipboardSnapshot written;
+  written.text = text;
+  written.html = html;
+  written_ = ToMimeData(written);
+  QGuiApplication::clipboard()->setMimeData(written_);
   // X refuses the clipboard to a request older than the owner's, which
   // happens when the reader's connection heard of the owner before Qt's
   // did: the next tick reads and writes again.

@@ -1,0 +1,29 @@
+// A backend: the platform's side of the clipboard, reading it without
+// blocking the window and keeping the last written content pasteable after
+// exit. The policy (clipboard.h) does the rest: when to read, what to write.
+#pragma once
+
+#include <QObject>
+
+#include "clipboard_snapshot.h"
+
+class PlatformClipboard : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+
+  // Starts one read; its snapshot arrives with finished() on the GUI thread.
+  // The caller starts no second read before the first has finished.
+  virtual void read() = 0;
+  // Called while the program ends and still owns the clipboard, with what it
+  // last wrote: keeps that pasteable where no clipboard manager takes it.
+  virtual void keepAfterExit(const ClipboardSnapshot& written) {
+    Q_UNUSED(written);
+  }
+
+ signals:
+  void finished(const ClipboardSnapshot& snapshot);
+  // The clipboard got a new owner or new content, ours included.
+  void changed();
+};

@@ -1,0 +1,25 @@
+#include "qt_platform_clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTimer>
+
+QtPlatformClipboard::QtPlatformClipboard(QObject* parent)
+    : PlatformClipboard(parent) {
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+          &PlatformClipboard::changed);
+}
+
+void QtPlatformClipboard::read() {
+  // Answered from the event loop, as an asynchronous reader would.
+  QTimer::singleShot(0, this, [this] {
+    ClipboardSnapshot snapshot;
+    try {
+      snapshot = FromMimeData(QGuiApplication::clipboard()->mimeData());
+    } catch (...) {
+      snapshot = {};
+      snapshot.answered = false;
+    }
+    emit finished(snapshot);
+  });
+}
