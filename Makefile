@@ -11,10 +11,11 @@ BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins \
 # clipboard owners of their own (python3-xlib), in trayer's system tray, and
 # on a headless Wayland compositor; the package tests build and check the
 # Debian package; the browser tests lay converted text out in headless
-# Chromium; the filter's memory is measured with time.
+# Chromium; the filter's memory is measured with time, and what a file edited
+# in place keeps is read with acl's and attr's tools.
 TEST_PACKAGES := xvfb xauth xclip xdotool x11-utils openbox python3 python3-xlib \
 	weston qt6-wayland dpkg-dev file desktop-file-utils appstream lintian chromium \
-	time trayer
+	time acl attr trayer
 # cpack names the package's dependencies with dpkg-shlibdeps.
 PACKAGING_PACKAGES := dpkg-dev file
 PACKAGE_DIR := $(BUILD)/package

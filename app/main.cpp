@@ -74,5 +74,7 @@ int main(int argc, char** argv) {
         stderr);
     Form1.WarnClipboardUnwatched();
   }
-  return application.exec();
+  const int status = application.exec();
+  Form1.KeepClipboardAfterExit();
+  return status;
 }

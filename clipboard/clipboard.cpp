@@ -1,10 +1,10 @@
 #include "clipboard.h"
 
 #include <QClipboard>
-#include <QCoreApplication>
-#include <QEvent>
 #include <QGuiApplication>
 #include <algorithm>
+
+#include "clipboard_log.h"
 
 namespace {
 
@@ -25,12 +25,12 @@ Clipboard::Clipboard(std::unique_ptr<PlatformClipboard> platform,
   burst_.setInterval(0);
   connect(&burst_, &QTimer::timeout, this, &Clipboard::changed);
   connect(platform_.get(), &PlatformClipboard::changed, this,
-          &Clipboard::Changed);
+          &Clipboard::CountChange);
   connect(platform_.get(), &PlatformClipboard::finished, this,
-          &Clipboard::Finished);
+          &Clipboard::TakeRead);
 }
 
-Clipboard::~Clipboard() {
+void Clipboard::keepAfterExit() {
   if (!HoldsOwnCopy()) return;
   platform_->keepAfterExit(FromMimeData(written_));
 }
@@ -43,15 +43,15 @@ void Clipboard::paste() {
     return;
   }
   readFrom_ = changes_;
-  reading_ = true;
+  // The snapshot comes later, never from within read(); a read that throws
+  // leaves none on its way.
   platform_->read();
+  reading_ = true;
 }
 
 void Clipboard::copy(const std::optional<QByteArray>& text,
                      const std::optional<QByteArray>& html) {
-  // A change that came while the text was converted still waits in the
-  // event queue: it counts before the write.
-  QCoreApplication::sendPostedEvents(platform_.get(), QEvent::MetaCall);
+  platform_->deliverPendingChanges();
   if (reading_ || lookedAt_ != changes_) return;
   ClipboardSnapshot written;
   written.text = text;
@@ -64,12 +64,12 @@ void Clipboard::copy(const std::optional<QByteArray>& text,
   if (!HoldsOwnCopy()) lookedAt_.reset();
 }
 
-void Clipboard::Changed() {
+void Clipboard::CountChange() {
   ++changes_;
   burst_.start();
 }
 
-void Clipboard::Finished(const ClipboardSnapshot& snapshot) {
+void Clipboard::TakeRead(const ClipboardSnapshot& snapshot) {
   if (!reading_) return;
   reading_ = false;
   if (changes_ != readFrom_) {
@@ -80,6 +80,10 @@ void Clipboard::Finished(const ClipboardSnapshot& snapshot) {
   }
   lookedAt_ = readFrom_;
   if (!snapshot.answered) {
+    qCWarning(lcClipboard).nospace()
+        << "the clipboard's owner did not answer in time, or the read "
+           "failed: the clipboard is left as it is until it changes or for "
+        << backOffMs_ << " ms";
     retry_.setRemainingTime(backOffMs_);
     backOffMs_ = std::min(2 * backOffMs_, kLastBackOffMs);
     return;

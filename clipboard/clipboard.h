@@ -1,7 +1,8 @@
-// Every read and write of the clipboard. Reads go through the platform's
-// reader and come back later; a read starts only when the clipboard may hold
-// something new, never for our own copy, and its text is handed on only when
-// the clipboard did not change while it was read. Writes go through Qt.
+// The policy of every read and write of the clipboard. Reads go through the
+// platform's backend and come back later; a read starts only when the
+// clipboard may hold something new, never for our own copy, and its text is
+// handed on only when the clipboard did not change while it was read.
+// Writes go through Qt.
 #pragma once
 
 #include <QByteArray>
@@ -21,19 +22,23 @@ class Clipboard : public QObject {
  public:
   explicit Clipboard(std::unique_ptr<PlatformClipboard> platform,
                      QObject* parent = nullptr);
-  // Keeps our last copy pasteable when we still own the clipboard.
-  ~Clipboard() override;
 
   // Starts a read unless the clipboard has not changed since the last look,
   // holds our own copy, is being read, or waits out a read that timed out.
   void paste();
   // Puts the plain text and the HTML back as the owner offered them, in
   // place of everything else, unless the clipboard changed since the read
-  // that gave their source began.
+  // that gave their source began. It first takes in the changes that the
+  // backend has seen but not yet delivered, so that a copy made while the
+  // text was converted counts.
   void copy(const std::optional<QByteArray>& text,
             const std::optional<QByteArray>& html);
   // The text last pasted was not used: the next paste reads afresh.
   void forgetLastLook() { lookedAt_.reset(); }
+  // For the program's end: keeps our last copy pasteable when we still own
+  // the clipboard and no clipboard manager takes it. May wait a few seconds
+  // for the keeper to take over.
+  void keepAfterExit();
 
  signals:
   // A read that is still the clipboard's, with a text or HTML and no
@@ -44,8 +49,8 @@ class Clipboard : public QObject {
   void changed();
 
  private:
-  void Changed();
-  void Finished(const ClipboardSnapshot& snapshot);
+  void CountChange();
+  void TakeRead(const ClipboardSnapshot& snapshot);
   bool HoldsOwnCopy() const;
 
   std::unique_ptr<PlatformClipboard> platform_;

@@ -8,7 +8,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+
+#include "clipboard_log.h"
 
 extern char** environ;
 
@@ -73,8 +77,13 @@ bool ReceivePart(int fd, std::optional<QByteArray>* part) {
 
 pid_t StartClipboardKeeper(const ClipboardSnapshot& written) {
   if (!written.text && !written.html) return 0;
+  const QString path = KeeperPath();
   int ends[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return 0;
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+    qCWarning(lcClipboard).noquote() << "cannot start the keeper" << path
+                                     << "(socketpair):" << std::strerror(errno);
+    return 0;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
@@ -83,22 +92,30 @@ pid_t StartClipboardKeeper(const ClipboardSnapshot& written) {
   posix_spawnattr_init(&attributes);
   // Its own session: the keeper outlives the program and its terminal.
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-  const QByteArray path = QFile::encodeName(KeeperPath());
-  char* const argv[] = {const_cast<char*>(path.constData()), nullptr};
+  const QByteArray file = QFile::encodeName(path);
+  char* const argv[] = {const_cast<char*>(file.constData()), nullptr};
   pid_t pid = 0;
   const int failed =
-      posix_spawn(&pid, path.constData(), &actions, &attributes, argv, environ);
+      posix_spawn(&pid, file.constData(), &actions, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(ends[1]);
-  if (failed == 0 && SendPart(ends[0], written.text) &&
-      SendPart(ends[0], written.html)) {
+  if (failed != 0) {
+    qCWarning(lcClipboard).noquote()
+        << "cannot start the keeper" << path << ":" << std::strerror(failed);
+  } else if (!SendPart(ends[0], written.text) ||
+             !SendPart(ends[0], written.html)) {
+    qCWarning(lcClipboard).noquote()
+        << "the keeper" << path
+        << "did not take the text:" << std::strerror(errno);
+  } else {
     shutdown(ends[0], SHUT_WR);
     pollfd ready = {ends[0], POLLIN, 0};
     char byte;
-    if (poll(&ready, 1, kTakeOverLimitMs) > 0) {
-      [[maybe_unused]] const ssize_t got = read(ends[0], &byte, 1);
-    }
+    if (poll(&ready, 1, kTakeOverLimitMs) <= 0 || read(ends[0], &byte, 1) != 1)
+      qCWarning(lcClipboard).noquote()
+          << "the keeper" << path << "did not own the clipboard within"
+          << kTakeOverLimitMs << "ms";
   }
   close(ends[0]);
   return failed == 0 ? pid : 0;

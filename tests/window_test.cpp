@@ -463,6 +463,13 @@ void TestForm1::tickRestartsFullInterval() {
 void TestForm1::tickDropsErrors() {
   Control<QToolButton>("SpeedButton1")->click();
   QtClipboard()->setMimeData(new UnreadableMimeData);
+  // Dropped, but not in silence.
+  QTest::ignoreMessage(
+      QtWarningMsg,
+      QRegularExpression("cannot read the clipboard: the clipboard cannot "
+                         "be read"));
+  QTest::ignoreMessage(QtWarningMsg,
+                       QRegularExpression("left as it is until it changes"));
   Tick();
   QVERIFY(Control<IntervalTimer>("Timer1")->isEnabled());
   QVERIFY(Control<AutoSizeLabel>("Label1")->isVisible());
@@ -646,22 +653,26 @@ void TestForm1::bytesKept() {
 }
 
 void TestForm1::keptAfterExit_data() {
-  QTest::addColumn<bool>("takenAway");
+  QTest::addColumn<QString>("end");
   QTest::addColumn<QByteArray>("kept");
   QTest::newRow("our copy kept when we end owning it")
-      << false << QByteArray("kot i&nbsp;pies");
+      << "keep" << QByteArray("kot i&nbsp;pies");
   QTest::newRow("nothing kept when another program owns it")
-      << true << QByteArray();
+      << "taken away, keep" << QByteArray();
+  QTest::newRow("closing the window alone starts no keeper")
+      << "delete" << QByteArray();
 }
 
 void TestForm1::keptAfterExit() {
-  QFETCH(bool, takenAway);
+  QFETCH(QString, end);
   QFETCH(QByteArray, kept);
   FakePlatformClipboard* reader = SwitchedOnWithFake();
   Tick();
   reader->answerText("kot i pies");
   Settle();
-  if (takenAway) SetClipboardText(QStringLiteral("inny tekst"));
+  if (end.startsWith("taken away"))
+    SetClipboardText(QStringLiteral("inny tekst"));
+  if (end.endsWith("keep")) form_->KeepClipboardAfterExit();
   delete form_;
   QCOMPARE(kept_.value_or(QByteArray()), kept);
 }

@@ -59,7 +59,7 @@ TrayIcon::TrayIcon(TForm1& form, const QIcon& icon, QObject* parent)
     ShowToolTip();
   });
 
-  ShowState(false);
+  ShowState(form_.IsOn());
   // On X11 Qt embeds a shown icon in a tray that appears later.
   if (isSystemTrayAvailable() ||
       QGuiApplication::platformName() == QLatin1String("xcb"))
