@@ -266,6 +266,8 @@ void TestTrayIcon::startAtLoginFailureLeavesItUnchecked() {
   QVERIFY(blocked.open(QIODevice::WriteOnly));
   blocked.close();
   QAction* item = Item(QStringLiteral("&Uruchamiaj przy logowaniu"));
+  QTest::ignoreMessage(QtWarningMsg,
+                       QRegularExpression("^cannot write .*autostart"));
   item->trigger();
   QVERIFY(!item->isChecked());
 }

@@ -2,13 +2,15 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QMenu>
-#include <cstdio>
 
 #include "tray_tool_tip.h"
 #include "unit1.h"
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcTray, "lumvik.tray")
 
 // The desktop's own look of a disabled icon, at every size of the original.
 QIcon Greyed(const QIcon& icon) {
@@ -82,8 +84,8 @@ void TrayIcon::StartAtLogin(bool start) {
   startAtLogin_->setChecked(autostart_.Exists());
   if (done) return;
   const QString path = AutostartEntry::Path();
-  std::fprintf(stderr, "lumvik: cannot %s %s: %s\n", start ? "write" : "remove",
-               qPrintable(path), qPrintable(autostart_.ErrorString()));
+  qCWarning(lcTray).noquote() << (start ? "cannot write" : "cannot remove")
+                              << path << '-' << autostart_.ErrorString();
   showMessage(QStringLiteral("Lumvik"),
               (start ? QStringLiteral("Nie można zapisać %1.")
                      : QStringLiteral("Nie można usunąć %1."))
