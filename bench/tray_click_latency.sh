@@ -11,20 +11,12 @@ source "$here/../tests/xvfb_session.sh"
 session_dir=$(mktemp -d)
 trap 'kill ${lumvik_pid:-} ${trayer_pid:-} ${xvfb_pid:-} 2>/dev/null; rm -rf "$session_dir"' EXIT
 start_xvfb "$session_dir"
-trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
-trayer_pid=$!
+start_trayer --widthtype request
 sleep 1
 "$lumvik" >"$session_dir/lumvik.log" 2>&1 &
 lumvik_pid=$!
 window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$lumvik_pid" --name '\(' | head -n 1)
-icon=
-for _ in $(seq 50); do
-  panel=$(xdotool search --classname '^panel$' | head -n 1)
-  icon=$(xwininfo -tree -id "$panel" | awk '/"Lumvik"/ {print $1; exit}')
-  [ -n "$icon" ] && break
-  sleep 0.1
-done
-[ -n "$icon" ] || { echo "no icon in the tray"; exit 1; }
+find_tray_icon || { echo "no icon in the tray"; exit 1; }
 sleep 1
 
 "$here/tray_click_times.py" "$icon" "$window" 20 >"$session_dir/times"

@@ -10,9 +10,7 @@ source "$(dirname "$0")/../tests/xvfb_session.sh"
 session_dir=$(mktemp -d)
 trap 'kill ${lumvik_pid:-} ${trayer_pid:-} ${xvfb_pid:-} 2>/dev/null; rm -rf "$session_dir"' EXIT
 start_xvfb "$session_dir"
-trayer --edge top --align right --widthtype pixel --width 360 --height 24 \
-  --tint 0x303030 --transparent true --alpha 0 >/dev/null 2>&1 &
-trayer_pid=$!
+start_trayer --widthtype pixel --width 360 --tint 0x303030 --transparent true --alpha 0
 sleep 1
 # A desktop's colour behind the panel, in place of Xvfb's black; set while
 # trayer holds the server, which resets when its last client leaves.
@@ -24,14 +22,7 @@ root.clear_area()
 screen.sync()'
 "$lumvik" >"$session_dir/lumvik.log" 2>&1 &
 lumvik_pid=$!
-icon=
-for _ in $(seq 50); do
-  panel=$(xdotool search --classname '^panel$' | head -n 1)
-  icon=$(xwininfo -tree -id "$panel" | awk '/"Lumvik"/ {print $1; exit}')
-  [ -n "$icon" ] && break
-  sleep 0.1
-done
-[ -n "$icon" ] || { echo "no icon in the tray"; exit 1; }
+find_tray_icon || { echo "no icon in the tray"; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$icon")"
 xdotool mousemove "$((X + WIDTH / 2))" "$((Y + HEIGHT / 2))" click 1
 printf 'To jest tekst o kocie\ni psie w domu.\n' | xclip -selection clipboard -i

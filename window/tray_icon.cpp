@@ -71,13 +71,14 @@ TrayIcon::TrayIcon(TForm1& form, const QIcon& icon, QObject* parent)
 TrayIcon::~TrayIcon() = default;
 
 void TrayIcon::ShowState(bool on) {
-  on_ = on;
   setIcon(on ? onIcon_ : offIcon_);
   switch_->setText(on ? QStringLiteral("&Wyłącz") : QStringLiteral("&Włącz"));
   ShowToolTip();
 }
 
-void TrayIcon::ShowToolTip() { setToolTip(TrayToolTip(on_, converted_)); }
+void TrayIcon::ShowToolTip() {
+  setToolTip(TrayToolTip(form_.IsOn(), converted_));
+}
 
 void TrayIcon::StartAtLogin(bool start) {
   const bool done = start ? autostart_.Write() : autostart_.Remove();

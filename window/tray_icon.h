@@ -33,6 +33,5 @@ class TrayIcon : public QSystemTrayIcon {
   QAction* switch_;
   QAction* startAtLogin_;
   AutostartEntry autostart_;
-  bool on_ = false;
   int converted_ = 0;
 };
