@@ -1,12 +1,13 @@
 // Lumvik: the window that converts the clipboard while switched on.
 #include <QApplication>
-#include <QIcon>
 #include <cstdio>
 
 #include "backends.h"
+#include "lumvik_icon.h"
 #include "lumvik_identity.h"
 #include "single_instance.h"
 #include "startup.h"
+#include "tray_icon.h"
 #include "unit1.h"
 
 namespace {
@@ -55,19 +56,14 @@ int main(int argc, char** argv) {
       return 1;
   }
 
-  QIcon icon;
-  for (const int size : {16, 32, 48, 64, 128, 256})
-    icon.addFile(QStringLiteral(":/icons/%1x%1/apps/lumvik.png").arg(size));
-  QApplication::setWindowIcon(icon);
+  QApplication::setWindowIcon(LumvikIcon());
   TForm1 Form1(CreatePlatformClipboard(session));
-  QObject::connect(
-      &instance, &SingleInstance::requested, &Form1,
-      [&Form1](const QByteArray& request) {
-        Form1.setWindowState(Form1.windowState() & ~Qt::WindowMinimized);
-        Form1.raise();
-        Form1.activateWindow();
-        if (request == "on") Form1.SwitchOn();
-      });
+  QObject::connect(&instance, &SingleInstance::requested, &Form1,
+                   [&Form1](const QByteArray& request) {
+                     Form1.ShowInFront();
+                     if (request == "on") Form1.SwitchOn();
+                   });
+  TrayIcon tray(Form1, QApplication::windowIcon());
   Form1.show();
   if (options.on) Form1.SwitchOn();
   if (session.qtPlatform.startsWith(QStringLiteral("wayland"))) {

@@ -229,6 +229,7 @@ void TForm1::ConvertPasted(const ClipboardSnapshot& pasted) {
     const bool htmlChanged = html && *html != *pasted.html;
     if (!textChanged && !htmlChanged) return;
     clipboard_->copy(textChanged ? Edit1->text() : pasted.text, html);
+    emit converted();
   } catch (...) {
     // A failed conversion leaves the clipboard as it was.
     qCWarning(lcWindow).noquote()
@@ -244,6 +245,7 @@ void TForm1::SetOn(bool on) {
   on_ = on;
   Label1->setText(on ? kOnText : QString());
   SpeedButton1->setText(on ? kSwitchOffCaption : kSwitchOnCaption);
+  emit switched(on);
 }
 
 void TForm1::SwitchOn() {
@@ -251,6 +253,12 @@ void TForm1::SwitchOn() {
 }
 
 void TForm1::KeepClipboardAfterExit() { clipboard_->keepAfterExit(); }
+
+void TForm1::ShowInFront() {
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  raise();
+  activateWindow();
+}
 
 void TForm1::WarnClipboardUnwatched() {
   // Below the instructions, where nothing else is drawn, in a size that

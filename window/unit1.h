@@ -39,6 +39,13 @@ class TForm1 : public QWidget, private Ui::TForm1 {
   void SwitchOn();
   void WarnClipboardUnwatched();
   void KeepClipboardAfterExit();
+  // Restores the window from the taskbar and brings it to the front.
+  void ShowInFront();
+
+ signals:
+  void switched(bool on);
+  // A text on the clipboard was replaced by its conversion.
+  void converted();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
