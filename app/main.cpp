@@ -5,6 +5,7 @@
 #include "backends.h"
 #include "lumvik_icon.h"
 #include "lumvik_identity.h"
+#include "quit_on_signals.h"
 #include "single_instance.h"
 #include "startup.h"
 #include "tray_icon.h"
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
       return 1;
   }
 
+  // From here on there is a clipboard to keep at the end.
+  QuitOnSignals();
   QApplication::setWindowIcon(LumvikIcon());
   TForm1 Form1(CreatePlatformClipboard(session));
   QObject::connect(&instance, &SingleInstance::requested, &Form1,
