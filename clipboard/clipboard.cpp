@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <algorithm>
+#include <utility>
 
 #include "clipboard_log.h"
 #include "utf8_text.h"
@@ -57,6 +58,7 @@ void Clipboard::copy(const std::optional<QByteArray>& text,
   ClipboardSnapshot written;
   written.text = text;
   written.html = html;
+  written.kept = std::exchange(kept_, {});
   written_ = ToMimeData(written);
   QGuiApplication::clipboard()->setMimeData(written_);
   // X refuses the clipboard to a request older than the owner's, which
@@ -73,6 +75,7 @@ void Clipboard::CountChange() {
 void Clipboard::TakeRead(const ClipboardSnapshot& snapshot) {
   if (!reading_) return;
   reading_ = false;
+  kept_.clear();
   if (changes_ != readFrom_) {
     // What was read is no longer there; the new content gets a read of its
     // own.
@@ -105,6 +108,7 @@ void Clipboard::TakeRead(const ClipboardSnapshot& snapshot) {
       !(convertible.html->isValidUtf8() && IsUtf8Text(*convertible.html)))
     convertible.html.reset();
   if (!convertible.text && !convertible.html) return;
+  kept_ = convertible.kept;
   emit pasted(convertible);
 }
 

@@ -26,9 +26,10 @@ class Clipboard : public QObject {
   // Starts a read unless the clipboard has not changed since the last look,
   // holds our own copy, is being read, or waits out a read that timed out.
   void paste();
-  // Puts the plain text and the HTML back as the owner offered them, in
-  // place of everything else, unless the clipboard changed since the read
-  // that gave their source began. It first takes in the changes that the
+  // Puts the plain text and the HTML back as the owner offered them, with
+  // the read's flavours that hold no text as they came, in place of
+  // everything else, unless the clipboard changed since the read that gave
+  // their source began. It first takes in the changes that the
   // backend has seen but not yet delivered, so that a copy made while the
   // text was converted counts.
   void copy(const std::optional<QByteArray>& text,
@@ -63,5 +64,7 @@ class Clipboard : public QObject {
   bool reading_ = false;
   QDeadlineTimer retry_;
   int backOffMs_;
+  // The flavours of the last read to offer again beside its conversion.
+  QList<KeptFlavour> kept_;
   QPointer<QMimeData> written_;
 };

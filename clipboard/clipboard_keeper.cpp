@@ -74,6 +74,16 @@ bool SendPart(int fd, const std::optional<QByteArray>& part) {
          SendAll(fd, part->constData(), static_cast<std::size_t>(size));
 }
 
+// The text, the HTML, then each kept flavour's type and bytes, and an absent
+// part for the end.
+bool SendContent(int fd, const ClipboardSnapshot& content) {
+  if (!SendPart(fd, content.text) || !SendPart(fd, content.html)) return false;
+  for (const KeptFlavour& flavour : content.kept)
+    if (!SendPart(fd, flavour.type) || !SendPart(fd, flavour.bytes))
+      return false;
+  return SendPart(fd, std::nullopt);
+}
+
 bool ReceivePart(int fd, std::optional<QByteArray>* part, QString* why) {
   char present = 0;
   if (!ReceiveAll(fd, &present, 1, why)) return false;
@@ -135,8 +145,7 @@ pid_t StartClipboardKeeper(const ClipboardSnapshot& written) {
   if (failed != 0) {
     qCWarning(lcClipboard).noquote()
         << "cannot start the keeper" << path << ":" << std::strerror(failed);
-  } else if (!SendPart(ends[0], written.text) ||
-             !SendPart(ends[0], written.html)) {
+  } else if (!SendContent(ends[0], written)) {
     qCWarning(lcClipboard).noquote()
         << "the keeper" << path
         << "did not take the text:" << std::strerror(errno);
@@ -158,5 +167,17 @@ std::optional<ClipboardSnapshot> ReceiveKeptContent(int fd, QString* why) {
   if (!ReceivePart(fd, &content.text, why) ||
       !ReceivePart(fd, &content.html, why))
     return std::nullopt;
-  return content;
+  for (;;) {
+    std::optional<QByteArray> type;
+    std::optional<QByteArray> bytes;
+    if (!ReceivePart(fd, &type, why)) return std::nullopt;
+    if (!type) return content;
+    if (!ReceivePart(fd, &bytes, why)) return std::nullopt;
+    if (!bytes) {
+      *why = QStringLiteral("the flavour %1 came without its bytes")
+                 .arg(QString::fromLatin1(*type));
+      return std::nullopt;
+    }
+    content.kept.append({std::move(*type), std::move(*bytes)});
+  }
 }

@@ -7,9 +7,7 @@
 set -u
 lumvik=$1
 source "$(dirname "$0")/e2e_session.sh"
-start_lumvik "$lumvik" "$scratch/lumvik.log" || exit 1
-xdotool key w
-sleep 1.2
+start_switched_on "$lumvik"
 
 resident_mb() { awk '/^VmRSS:/ { print int($2 / 1024) }' "/proc/$lumvik_pid/status"; }
 

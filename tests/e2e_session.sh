@@ -4,6 +4,15 @@ here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/xvfb_session.sh"
 xvfb_test_session || exit 1
 
+# start_switched_on PROGRAM: the program, started as start_lumvik starts it
+# with its log in the scratch folder, and switched on; its first tick has
+# come. Exits the script when the window does not appear.
+start_switched_on() {
+  start_lumvik "$1" "$scratch/lumvik.log" || exit 1
+  xdotool key w
+  sleep 1.2
+}
+
 # hex: standard input as hex digits, as x11_owner.py takes its offers.
 hex() { od -An -tx1 | tr -d ' \n'; }
 

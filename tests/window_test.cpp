@@ -24,7 +24,9 @@
 
 namespace {
 
-const QString kMarker = QStringLiteral("application/x-lumvik-test-marker");
+// The copied text in a form that Lumvik does not convert: gone once the
+// clipboard is rewritten.
+const QString kMarker = QStringLiteral("text/x-lumvik-test-marker");
 
 QClipboard* QtClipboard() { return QGuiApplication::clipboard(); }
 
@@ -124,6 +126,8 @@ class TestForm1 : public QObject {
   void keptAfterExit();
   void htmlFlavour_data();
   void htmlFlavour();
+  void otherFlavours_data();
+  void otherFlavours();
 
   void timerRules_data();
   void timerRules();
@@ -803,6 +807,58 @@ void TestForm1::htmlFlavour() {
   QCOMPARE(now->data(QStringLiteral("text/plain")), textAfter);
   QCOMPARE(now->hasFormat(QStringLiteral("text/html")), !htmlAfter.isNull());
   QCOMPARE(now->data(QStringLiteral("text/html")), htmlAfter);
+}
+
+using Flavours = QMap<QString, QByteArray>;
+
+void TestForm1::otherFlavours_data() {
+  QTest::addColumn<Flavours>("copied");
+  // The whole clipboard after the conversion.
+  QTest::addColumn<Flavours>("after");
+  const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+  const QByteArray office =
+      "application/x-openoffice-embed-source-xml;windows_formatname=\"Star "
+      "Embed Source (XML)\"";
+  QTest::newRow("picture beside the text kept as it came")
+      << Flavours{{"text/plain", "i w obrazek"}, {"image/png", png}}
+      << Flavours{{"text/plain", "i&nbsp;w&nbsp;obrazek"},
+                  {"text/plain;charset=utf-8", "i&nbsp;w&nbsp;obrazek"},
+                  {"image/png", png}};
+  QTest::newRow("copied files kept beside their names")
+      << Flavours{{"text/plain", "/tmp/kot i pies"},
+                  {"x-special/gnome-copied-files",
+                   "copy\nfile:///tmp/kot%20i%20pies"}}
+      << Flavours{{"text/plain", "/tmp/kot i&nbsp;pies"},
+                  {"text/plain;charset=utf-8", "/tmp/kot i&nbsp;pies"},
+                  {"x-special/gnome-copied-files",
+                   "copy\nfile:///tmp/kot%20i%20pies"}};
+  QTest::newRow("a word processor's rich forms of the text left out")
+      << Flavours{{"text/plain", "kot i pies"},
+                  {"text/html", "<p>kot i pies</p>"},
+                  {"text/rtf", "{\\rtf1 kot i pies}"},
+                  {"text/richtext", "kot i pies"},
+                  {"application/rtf", "{\\rtf1 kot i pies}"},
+                  {QString::fromLatin1(office), "PK\x03\x04"}}
+      << Flavours{{"text/plain", "kot i&nbsp;pies"},
+                  {"text/plain;charset=utf-8", "kot i&nbsp;pies"},
+                  {"text/html", "<p>kot i&nbsp;pies</p>"}};
+}
+
+void TestForm1::otherFlavours() {
+  QFETCH(Flavours, copied);
+  QFETCH(Flavours, after);
+  Control<QToolButton>("SpeedButton1")->click();
+  auto* data = new QMimeData;
+  for (auto flavour = copied.cbegin(); flavour != copied.cend(); ++flavour)
+    data->setData(flavour.key(), flavour.value());
+  QtClipboard()->setMimeData(data);
+  Tick();
+  Tick();
+  Flavours now;
+  const QMimeData* written = QtClipboard()->mimeData();
+  for (const QString& format : written->formats())
+    now.insert(format, written->data(format));
+  QCOMPARE(now, after);
 }
 
 QTEST_MAIN(TestForm1)

@@ -189,6 +189,58 @@ class XcbClipboardTest : public QObject {
     QCOMPARE(Shown(snapshot->html), Shown(html));
   }
 
+  void readKeepsFlavoursWithoutText_data() {
+    QTest::addColumn<QStringList>("owner");
+    QTest::addColumn<bool>("answered");
+    // The kept flavours, as Offer() gives them, in the owner's order.
+    QTest::addColumn<QStringList>("kept");
+    const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    const QString text = Offer("UTF8_STRING", "i w obrazek");
+    QTest::newRow("picture beside the text kept as it came")
+        << QStringList{text, Offer("image/png", png)} << true
+        << QStringList{Offer("image/png", png)};
+    QTest::newRow("files beside their names kept as they came")
+        << QStringList{text, Offer("text/uri-list", "file:///tmp/a\r\n"),
+                       Offer("x-special/gnome-copied-files",
+                             "copy\nfile:///tmp/a")}
+        << true
+        << QStringList{
+               Offer("text/uri-list", "file:///tmp/a\r\n"),
+               Offer("x-special/gnome-copied-files", "copy\nfile:///tmp/a")};
+    QTest::newRow("a word processor's rich forms of the text left out")
+        << QStringList{Offer("text/html", "<p>i kot</p>"),
+                       Offer("text/plain", "i kot"),
+                       Offer("text/rtf", "{\\rtf1 i kot}"),
+                       Offer("text/richtext", "i kot"),
+                       Offer("application/x-openoffice-embed-source-xml;"
+                             "windows_formatname=\"Star Embed Source (XML)\"",
+                             "PK\x03\x04")}
+        << true << QStringList{};
+    QTest::newRow("X11's own targets left out")
+        << QStringList{text, Offer("TIMESTAMP", "\x01\x02\x03\x04")} << true
+        << QStringList{};
+    QTest::newRow("picture alone: nothing read beside no text")
+        << QStringList{Offer("image/png", png)} << true << QStringList{};
+    QTest::newRow("picture that never comes: not answered")
+        << QStringList{"--ignore", "image/png", text, Offer("image/png", png)}
+        << false << QStringList{};
+  }
+
+  void readKeepsFlavoursWithoutText() {
+    QFETCH(QStringList, owner);
+    QFETCH(bool, answered);
+    QFETCH(QStringList, kept);
+    Owner running(owner);
+    QVERIFY2(running.ready(), "the test owner did not start");
+    const auto snapshot = ReadOnce(*clipboard_);
+    QVERIFY2(snapshot, "no snapshot within 30 s");
+    QCOMPARE(snapshot->answered, answered);
+    QStringList got;
+    for (const KeptFlavour& flavour : snapshot->kept)
+      got << Offer(flavour.type.constData(), flavour.bytes);
+    QCOMPARE(got, kept);
+  }
+
   void hungOwnerLeavesGuiThreadRunning() {
     Owner hung({"--ignore", "all", Offer("UTF8_STRING", "kot")});
     QVERIFY(hung.ready());
@@ -289,6 +341,21 @@ class XcbClipboardTest : public QObject {
     const QByteArray targets = Paste("TARGETS");
     QCOMPARE(targets.split('\n').contains("text/html"), html.has_value());
     if (html) QCOMPARE(Paste("text/html"), *html);
+    Owner next({Offer("UTF8_STRING", "kot")});
+    QVERIFY(next.ready());
+    QVERIFY2(WaitForExit(keeper), "the keeper did not end when it lost");
+  }
+
+  void keeperKeepsFlavoursWithoutText() {
+    const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    ClipboardSnapshot written;
+    written.text = "i&nbsp;w obrazek";
+    written.kept = {{"image/png", png}, {"text/uri-list", "file:///tmp/a"}};
+    const pid_t keeper = StartClipboardKeeper(written);
+    QVERIFY2(keeper > 0, "the keeper did not start");
+    QCOMPARE(Paste("UTF8_STRING"), *written.text);
+    QCOMPARE(Paste("image/png"), png);
+    QCOMPARE(Paste("text/uri-list"), QByteArray("file:///tmp/a"));
     Owner next({Offer("UTF8_STRING", "kot")});
     QVERIFY(next.ready());
     QVERIFY2(WaitForExit(keeper), "the keeper did not end when it lost");

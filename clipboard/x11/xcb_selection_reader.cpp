@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kept_flavours.h"
 #include "utf8_text.h"
 
 namespace detail {
@@ -21,6 +22,8 @@ using Clock = std::chrono::steady_clock;
 // Properties are read in pieces of this many 32-bit units, so that a big
 // text is never held twice in full.
 constexpr uint32_t kPieceUnits = 256 * 1024;
+// More targets than any program offers: such a copy is left as it is.
+constexpr std::size_t kMostTargets = 1024;
 
 template <typename Reply>
 using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
@@ -182,7 +185,8 @@ bool XcbSelectionReader::WaitForWake() {
 }
 
 XcbSelectionReader::Outcome XcbSelectionReader::TakeProperty(QByteArray* data,
-                                                             xcb_atom_t* type) {
+                                                             xcb_atom_t* type,
+                                                             uint8_t* format) {
   uint32_t offset = 0;
   for (;;) {
     const auto reply = Own(xcb_get_property_reply(
@@ -192,6 +196,7 @@ XcbSelectionReader::Outcome XcbSelectionReader::TakeProperty(QByteArray* data,
         nullptr));
     if (!reply || reply->type == XCB_NONE) return Outcome::kRefused;
     *type = reply->type;
+    *format = reply->format;
     const int length = xcb_get_property_value_length(reply.get());
     const std::size_t whole =
         std::size_t{static_cast<uint32_t>(length)} + reply->bytes_after;
@@ -209,7 +214,7 @@ XcbSelectionReader::Outcome XcbSelectionReader::TakeProperty(QByteArray* data,
 }
 
 XcbSelectionReader::Outcome XcbSelectionReader::FetchIncrementally(
-    QByteArray* data, std::size_t size_hint) {
+    QByteArray* data, uint8_t* format, std::size_t size_hint) {
   // The size an INCR owner announces is a lower bound.
   if (size_hint > room_) return Outcome::kTooLarge;
   data->reserve(static_cast<qsizetype>(size_hint));
@@ -223,7 +228,7 @@ XcbSelectionReader::Outcome XcbSelectionReader::FetchIncrementally(
       continue;
     const qsizetype before = data->size();
     xcb_atom_t type = XCB_NONE;
-    const Outcome piece = TakeProperty(data, &type);
+    const Outcome piece = TakeProperty(data, &type, format);
     if (piece == Outcome::kTooLarge) return piece;
     if (piece != Outcome::kAnswered) continue;
     // Deleting the piece asked for the next one; an empty piece ends it.
@@ -260,35 +265,35 @@ XcbSelectionReader::Transfer XcbSelectionReader::Request(xcb_atom_t target) {
         answer->target != target)
       continue;
     xcb_atom_t type = XCB_NONE;
-    transfer.outcome = answer->property == XCB_NONE
-                           ? Outcome::kRefused
-                           : TakeProperty(&transfer.data, &type);
+    transfer.outcome =
+        answer->property == XCB_NONE
+            ? Outcome::kRefused
+            : TakeProperty(&transfer.data, &type, &transfer.format);
     if (transfer.outcome != Outcome::kAnswered || type != incr_)
       return transfer;
     uint32_t size_hint = 0;
     if (transfer.data.size() >= 4)
       std::memcpy(&size_hint, transfer.data.constData(), sizeof size_hint);
     transfer.data.clear();
-    transfer.outcome = FetchIncrementally(&transfer.data, size_hint);
+    transfer.outcome =
+        FetchIncrementally(&transfer.data, &transfer.format, size_hint);
     return transfer;
   }
   return transfer;
 }
 
 ClipboardSnapshot XcbSelectionReader::Read() {
-  ClipboardSnapshot snapshot;
-  snapshot.answered = false;
-  room_ = kReadLimit;
+  ClipboardSnapshot unanswered;
+  unanswered.answered = false;
   // A read past the limit is abandoned: answered, with nothing to convert,
   // the clipboard is left as it is until it changes.
   const ClipboardSnapshot too_large;
+  room_ = kReadLimit;
   const auto owner = Own(xcb_get_selection_owner_reply(
       connection_, xcb_get_selection_owner(connection_, clipboard_), nullptr));
-  if (!owner) return snapshot;
-  if (owner->owner == XCB_NONE) {
-    snapshot.answered = true;
-    return snapshot;
-  }
+  if (!owner) return unanswered;
+  ClipboardSnapshot snapshot;
+  if (owner->owner == XCB_NONE) return snapshot;
 
   // The text targets in the order they are preferred. An owner that does
   // not list its targets is asked for each.
@@ -296,27 +301,28 @@ ClipboardSnapshot XcbSelectionReader::Read() {
                                    plain_mime_};
   bool offers_html = true;
   bool offers_hint = false;
+  std::vector<xcb_atom_t> offered;
   const Transfer targets = Fetch(targets_);
-  if (targets.outcome == Outcome::kTimedOut) return snapshot;
+  if (targets.outcome == Outcome::kTimedOut) return unanswered;
   if (targets.outcome == Outcome::kTooLarge) return too_large;
   if (targets.outcome == Outcome::kAnswered) {
     const auto* begin =
         reinterpret_cast<const xcb_atom_t*>(targets.data.data());
-    const auto* end = begin + targets.data.size() / sizeof(xcb_atom_t);
-    const auto offered = [&](xcb_atom_t atom) {
-      return std::find(begin, end, atom) != end;
+    offered.assign(begin, begin + targets.data.size() / sizeof(xcb_atom_t));
+    if (offered.size() > kMostTargets) return too_large;
+    const auto offers = [&](xcb_atom_t atom) {
+      return std::find(offered.begin(), offered.end(), atom) != offered.end();
     };
-    std::erase_if(texts, [&](xcb_atom_t atom) { return !offered(atom); });
-    offers_html = offered(html_);
-    offers_hint = offered(secret_hint_);
+    std::erase_if(texts, [&](xcb_atom_t atom) { return !offers(atom); });
+    offers_html = offers(html_);
+    offers_hint = offers(secret_hint_);
   }
 
   if (offers_hint) {
     const Transfer hint = Fetch(secret_hint_);
-    if (hint.outcome == Outcome::kTimedOut) return snapshot;
+    if (hint.outcome == Outcome::kTimedOut) return unanswered;
     if (hint.outcome == Outcome::kTooLarge) return too_large;
     if (hint.outcome == Outcome::kAnswered && hint.data == "secret") {
-      snapshot.answered = true;
       snapshot.secret = true;
       return snapshot;
     }
@@ -324,7 +330,7 @@ ClipboardSnapshot XcbSelectionReader::Read() {
   for (const xcb_atom_t target : texts) {
     Transfer text = Fetch(target);
     if (text.outcome == Outcome::kRefused) continue;
-    if (text.outcome == Outcome::kTimedOut) return snapshot;
+    if (text.outcome == Outcome::kTimedOut) return unanswered;
     if (text.outcome == Outcome::kTooLarge) return too_large;
     if (target == XCB_ATOM_STRING)
       snapshot.text = Latin1ToUtf8(text.data);
@@ -342,8 +348,56 @@ ClipboardSnapshot XcbSelectionReader::Read() {
     if (html.outcome == Outcome::kAnswered)
       snapshot.html = std::move(html.data);
   }
-  snapshot.answered = true;
-  return snapshot;
+  // The rest goes back beside the conversion as it came; where any of it
+  // cannot be read in time, the clipboard is left as it is.
+  if (!snapshot.text && !snapshot.html) return snapshot;
+  switch (ReadKept(offered, &snapshot.kept)) {
+    case Outcome::kTimedOut:
+      return unanswered;
+    case Outcome::kTooLarge:
+      return too_large;
+    default:
+      return snapshot;
+  }
+}
+
+XcbSelectionReader::Outcome XcbSelectionReader::ReadKept(
+    const std::vector<xcb_atom_t>& offered, QList<KeptFlavour>* kept) {
+  LearnNames(offered);
+  std::vector<xcb_atom_t> asked;
+  for (const xcb_atom_t target : offered) {
+    const QByteArray& type = names_[target];
+    if (!KeptAsItCame(type) ||
+        std::find(asked.begin(), asked.end(), target) != asked.end())
+      continue;
+    asked.push_back(target);
+    Transfer flavour = Fetch(target);
+    if (flavour.outcome == Outcome::kTimedOut ||
+        flavour.outcome == Outcome::kTooLarge)
+      return flavour.outcome;
+    // Atoms, numbers and X resources mean something to their owner alone;
+    // only bytes can be offered again.
+    if (flavour.outcome == Outcome::kAnswered && flavour.format == 8)
+      kept->append({type, std::move(flavour.data)});
+  }
+  return Outcome::kAnswered;
+}
+
+void XcbSelectionReader::LearnNames(const std::vector<xcb_atom_t>& atoms) {
+  if (names_.size() > 8 * kMostTargets) names_.clear();
+  // Asked all at once, so that a long list costs one round trip.
+  std::vector<std::pair<xcb_atom_t, xcb_get_atom_name_cookie_t>> asked;
+  for (const xcb_atom_t atom : atoms)
+    if (atom != XCB_NONE && !names_.contains(atom))
+      asked.emplace_back(atom, xcb_get_atom_name(connection_, atom));
+  for (const auto& [atom, cookie] : asked) {
+    const auto reply =
+        Own(xcb_get_atom_name_reply(connection_, cookie, nullptr));
+    names_[atom] = reply
+                       ? QByteArray(xcb_get_atom_name_name(reply.get()),
+                                    xcb_get_atom_name_name_length(reply.get()))
+                       : QByteArray();
+  }
 }
 
 }  // namespace detail

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "clipboard_snapshot.h"
 
@@ -54,6 +56,8 @@ class XcbSelectionReader {
   struct Transfer {
     Outcome outcome = Outcome::kTimedOut;
     QByteArray data;
+    // The property's unit: 8 for bytes, 32 for atoms and numbers.
+    uint8_t format = 0;
   };
   struct EventFree {
     void operator()(xcb_generic_event_t* event) const;
@@ -73,10 +77,17 @@ class XcbSelectionReader {
   // One target's transfer, within what is left of the read.
   Transfer Fetch(xcb_atom_t target);
   Transfer Request(xcb_atom_t target);
-  Outcome FetchIncrementally(QByteArray* data, std::size_t size_hint);
+  Outcome FetchIncrementally(QByteArray* data, uint8_t* format,
+                             std::size_t size_hint);
   // Appends the transfer property to data and deletes it: kRefused when it
   // is gone, kTooLarge when it would not fit in what is left of the read.
-  Outcome TakeProperty(QByteArray* data, xcb_atom_t* type);
+  Outcome TakeProperty(QByteArray* data, xcb_atom_t* type, uint8_t* format);
+  // Reads the offered flavours that hold no text into kept; kTimedOut or
+  // kTooLarge when one of them does not come whole.
+  Outcome ReadKept(const std::vector<xcb_atom_t>& offered,
+                   QList<KeptFlavour>* kept);
+  // Fills in names_ for the atoms.
+  void LearnNames(const std::vector<xcb_atom_t>& atoms);
   // The next event that is not a clipboard-owner notice, or nullptr at the
   // deadline, on Stop() or when the connection is lost.
   Event NextEvent(
@@ -87,6 +98,8 @@ class XcbSelectionReader {
   std::atomic<bool> stopped_{false};
   std::function<void()> on_changed_;
   xcb_window_t window_ = XCB_NONE;
+  // Atoms' names, as they stay for the X server's life.
+  std::unordered_map<xcb_atom_t, QByteArray> names_;
   // What is left of kReadLimit in the read under way.
   std::size_t room_ = kReadLimit;
   uint8_t owner_notify_event_ = 0;
