@@ -9,8 +9,6 @@ set -u
 lumvik=$1
 source "$(dirname "$0")/xvfb_session.sh"
 xvfb_test_session || exit 1
-export XDG_RUNTIME_DIR=$scratch/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 start_lumvik "$lumvik" "$scratch/first.log" || exit 1
 socket=$XDG_RUNTIME_DIR/lumvik-xcb-_${DISPLAY#:}

@@ -6,9 +6,6 @@ set -u
 lumvik=$1
 source "$(dirname "$0")/xvfb_session.sh"
 xvfb_test_session || exit 1
-# A runtime directory of this test's own holds the lock and the socket.
-export XDG_RUNTIME_DIR=$scratch/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 openbox >"$scratch/openbox.log" 2>&1 &
 pids+=($!)
 sleep 1
