@@ -5,7 +5,9 @@
 namespace {
 
 // Parts of application/ and other types' names that mark the text in a
-// rich form: RTF, rich text, markup, and the office and web editors' own.
+// rich form: RTF, rich text, markup and data, the office and web editors'
+// own, and Java's objects (a Java program pastes its String flavour before
+// any text).
 constexpr const char* kRichForms[] = {
     "rtf",
     "richtext",
@@ -20,6 +22,8 @@ constexpr const char* kRichForms[] = {
     "vnd.ms-",
     "x-qt-windows-mime",
     "web-custom-data",
+    "json",
+    "x-java",
 };
 
 }  // namespace
