@@ -223,7 +223,7 @@ void TForm1::ConvertPasted(const ClipboardSnapshot& pasted) {
       html = Converted(*pasted.html, {.markup = true,
                                       .lineBreaks = lumvik::LineBreaks::kKeep});
     // Rewriting unchanged texts would only take the clipboard from its owner
-    // and drop its other formats.
+    // and drop the text's rich forms.
     const bool textChanged =
         !Edit1->text().isEmpty() && Edit1->text() != Memo2->text();
     const bool htmlChanged = html && *html != *pasted.html;
