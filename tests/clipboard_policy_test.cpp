@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 #include <optional>
 

@@ -2,7 +2,7 @@
 #include "clipboard_snapshot.h"
 
 #include <QMimeData>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 using Bytes = std::optional<QByteArray>;

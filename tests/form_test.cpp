@@ -9,11 +9,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
-#include <QtTest>
 #include <memory>
 #include <optional>
 #include <stdexcept>

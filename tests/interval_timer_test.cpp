@@ -1,7 +1,7 @@
 // The form's timer: setters that ignore the value it already has.
 #include "interval_timer.h"
 
-#include <QtTest>
+#include <QTest>
 
 class IntervalTimerTest : public QObject {
   Q_OBJECT
