@@ -31,10 +31,11 @@ test: PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES)
 test: deps build
 	cd $(BUILD) && ctest --output-on-failure -j 4
 
-# The build waits for the packages, also under make -j.
+# The build waits for the packages, also under make -j. Once configured, the
+# build tree configures itself again when a CMakeLists.txt changes.
 build: PACKAGES = $(BUILD_PACKAGES)
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
 # A fresh folder holds just the one package that apt installs.
