@@ -1,0 +1,462 @@
+// The figures of real text that the benchmark's generated texts follow, one
+// column per file, so that a generated text and the real one it stands for
+// can be read side by side. Prose: its lines, words, one-character words,
+// marks and blanks; with --html, a page's markup.
+// Usage: text_statistics [--html] FILE...
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Figures = std::vector<std::pair<std::string, double>>;
+using Counts = std::map<std::string, double>;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsContinuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+bool IsAsciiLetter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+
+// The characters of a word, each as its UTF-8 bytes.
+std::vector<std::string_view> Characters(std::string_view word) {
+  std::vector<std::string_view> characters;
+  for (std::size_t at = 0; at < word.size();) {
+    std::size_t end = at + 1;
+    while (end < word.size() && IsContinuation(word[end])) ++end;
+    characters.push_back(word.substr(at, end - at));
+    at = end;
+  }
+  return characters;
+}
+
+// Latin letters: ASCII, and the two-byte ones from U+00C0 to U+017F, which
+// hold every Polish letter.
+bool IsLetter(std::string_view character) {
+  if (character.size() == 1) return IsAsciiLetter(character[0]);
+  const auto lead = static_cast<unsigned char>(character[0]);
+  return character.size() == 2 && lead >= 0xC3 && lead <= 0xC5;
+}
+
+bool IsOneOf(std::string_view character,
+             std::initializer_list<std::string_view> set) {
+  return std::find(set.begin(), set.end(), character) != set.end();
+}
+
+bool IsOpening(std::string_view c) {
+  return IsOneOf(
+      c, {"(", "[", "{", "„", "“", "\"", "'", "‘", "‚", "«", "»", "‹", "›"});
+}
+
+bool IsClosing(std::string_view c) {
+  return IsOneOf(c, {".", ",", ";", ":", "!", "?", ")", "]", "}", "”", "\"",
+                     "'", "’", "…", "»", "«"});
+}
+
+bool IsQuote(std::string_view c) {
+  return IsOneOf(c,
+                 {"\"", "'", "„", "”", "“", "‘", "’", "‚", "«", "»", "‹", "›"});
+}
+
+bool IsBracket(std::string_view c) {
+  return IsOneOf(c, {"(", ")", "[", "]", "{", "}"});
+}
+
+bool IsDash(std::string_view c) {
+  return IsOneOf(c, {"-", "‐", "‒", "–", "—", "―", "−"});
+}
+
+// A word in angle brackets, such as a nick in a chat log or a tag without
+// attributes, at the start of text: its bytes, or 0.
+std::size_t BracketedLength(std::string_view text) {
+  if (text.size() < 3 || text[0] != '<') return 0;
+  const std::size_t end = text.find_first_of(" \t<>", 1);
+  return end != text.npos && end > 1 && text[end] == '>' ? end + 1 : 0;
+}
+
+// Markup to the conversion: a letter, '/' or '!' after the '<'.
+bool IsTag(std::string_view bracketed) {
+  return IsAsciiLetter(bracketed[1]) || bracketed[1] == '/' ||
+         bracketed[1] == '!';
+}
+
+// The elements whose content a browser shows as it stands.
+bool IsRaw(std::string_view name) {
+  return IsOneOf(name,
+                 {"pre", "code", "kbd", "samp", "script", "style", "textarea"});
+}
+
+double Quantile(std::vector<std::size_t> values, double share) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1,
+                         static_cast<std::size_t>(share * values.size()))];
+}
+
+// The most common keys of counts, most common first.
+std::vector<std::string> Commonest(const Counts& counts, std::size_t how_many) {
+  std::vector<std::pair<double, std::string>> sorted;
+  for (const auto& [key, count] : counts) sorted.emplace_back(-count, key);
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<std::string> keys;
+  for (std::size_t i = 0; i < std::min(how_many, sorted.size()); ++i)
+    keys.push_back(sorted[i].second);
+  return keys;
+}
+
+struct Prose {
+  double bytes = 0, lines = 0, blank_lines = 0, blank_after_blank = 0,
+         indented_lines = 0;
+  bool after_blank = false;
+  // How the non-blank lines open, and how often the next non-blank line
+  // opens the same way: by what they are indented with, and by a first word
+  // that is in angle brackets ("<>") or one character, or else ("").
+  struct Kinds {
+    Counts lines, followed, again;
+    std::optional<std::string> last;
+    void Add(const std::string& kind) {
+      if (last) {
+        ++followed[*last];
+        again[*last] += kind == *last;
+      }
+      ++lines[kind];
+      last = kind;
+    }
+  };
+  Kinds indented, opened;
+  std::vector<std::size_t> line_bytes;  // of the non-blank lines
+  double words = 0, letters = 0, non_ascii_letters = 0, non_ascii_bytes = 0,
+         digits = 0, quotes = 0, brackets = 0, dashes = 0, gaps = 0,
+         blank_runs = 0, blank_run_bytes = 0, tab_gaps = 0, tabs = 0, opens = 0,
+         bracketed = 0, bracketed_bytes = 0, tags = 0, raw_opens = 0,
+         ampersands = 0;
+  std::map<std::size_t, double> core_lengths;  // characters, marks aside
+  Counts one_character_words, openings, closings;
+
+  void Word(std::string_view word) {
+    ++words;
+    const auto characters = Characters(word);
+    for (const std::string_view c : characters) {
+      if (IsLetter(c)) {
+        ++letters;
+        if (c.size() > 1) ++non_ascii_letters;
+      }
+      if (c.size() == 1 && c[0] >= '0' && c[0] <= '9') ++digits;
+      if (IsQuote(c)) ++quotes;
+      if (IsBracket(c)) ++brackets;
+      if (IsDash(c)) ++dashes;
+    }
+    if (characters.size() == 1) {
+      ++one_character_words[std::string(characters[0])];
+      ++core_lengths[0];
+      return;
+    }
+    std::size_t first = 0, last = characters.size();
+    while (first < last && IsOpening(characters[first]))
+      ++openings[std::string(characters[first++])];
+    while (last > first && IsClosing(characters[last - 1]))
+      ++closings[std::string(characters[--last])];
+    ++core_lengths[last - first];
+  }
+
+  void Line(std::string_view line) {
+    ++lines;
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == line.npos) {
+      ++blank_lines;
+      blank_after_blank += after_blank;
+      after_blank = true;
+      return;
+    }
+    after_blank = false;
+    line_bytes.push_back(line.size() + 1);
+    indented_lines += start > 0;
+    indented.Add(std::string(line.substr(0, start)));
+    const std::string_view first =
+        line.substr(start, line.find_first_of(" \t", start) - start);
+    opened.Add(BracketedLength(first) == first.size() ? "<>"
+               : Characters(first).size() == 1        ? std::string(first)
+                                                      : "");
+    for (std::size_t at = start; at < line.size();) {
+      const std::size_t end =
+          std::min(line.find_first_of(" \t", at), line.size());
+      Word(line.substr(at, end - at));
+      const std::size_t next =
+          std::min(line.find_first_not_of(" \t", end), line.size());
+      if (next < line.size()) {
+        ++gaps;
+        const std::string_view gap = line.substr(end, next - end);
+        if (gap.find('\t') != gap.npos) {
+          ++tab_gaps;
+        } else if (gap != " ") {
+          ++blank_runs;
+          blank_run_bytes += gap.size();
+        }
+      }
+      at = next;
+    }
+    for (std::size_t at = 0; at < line.size(); ++at) {
+      const char c = line[at];
+      tabs += c == '\t';
+      ampersands += c == '&';
+      non_ascii_bytes += (c & 0x80) != 0;
+      if (c == '<') {
+        ++opens;
+        if (const std::size_t length = BracketedLength(line.substr(at))) {
+          ++bracketed;
+          bracketed_bytes += length;
+          tags += IsTag(line.substr(at));
+          std::string name(line.substr(at + 1, length - 2));
+          for (char& c : name) c = static_cast<char>(c | 0x20);
+          raw_opens += IsRaw(name);
+        }
+      }
+    }
+  }
+
+  explicit Prose(std::string_view text) : bytes(text.size()) {
+    while (!text.empty()) {
+      const std::size_t end = std::min(text.find('\n'), text.size());
+      std::string_view line = text.substr(0, end);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      Line(line);
+      text.remove_prefix(std::min(end + 1, text.size()));
+    }
+  }
+
+  // The common figures, with the lists of marks named after the commonest
+  // in first, the column that the others are read beside.
+  Figures Of(const Prose& first) const {
+    const double kb = bytes / 1000, non_blank = lines - blank_lines;
+    Figures f = {
+        {"bytes", bytes},
+        {"bytes per line", bytes / lines},
+        {"blank lines, % of lines", 100 * blank_lines / lines},
+        {"indented lines, % of non-blank lines",
+         100 * indented_lines / non_blank},
+        {"blank lines after a blank line, % of blank lines",
+         100 * blank_after_blank / blank_lines},
+    };
+    for (const int percent : {1, 10, 25, 50, 75, 90, 99})
+      f.emplace_back(
+          "non-blank line bytes, percentile " + std::to_string(percent),
+          Quantile(line_bytes, percent / 100.0));
+    double one_character = 0;
+    for (const auto& [word, count] : one_character_words)
+      one_character += count;
+    const auto per_word = [&](double count) { return 1000 * count / words; };
+    f.insert(f.end(),
+             {
+                 {"words per KB", words / kb},
+                 {"one-character words per KB", one_character / kb},
+                 {"bytes per one-character word", bytes / one_character},
+                 {"non-ASCII bytes, %", 100 * non_ascii_bytes / bytes},
+                 {"letters per KB", letters / kb},
+                 {"non-ASCII letters, % of letters",
+                  100 * non_ascii_letters / letters},
+                 {"digits per KB", digits / kb},
+                 {"quotes per KB", quotes / kb},
+                 {"brackets per KB", brackets / kb},
+                 {"dashes per KB", dashes / kb},
+                 {"gaps between words per KB", gaps / kb},
+                 {"  of more than one space", blank_runs / kb},
+                 {"    their mean bytes",
+                  blank_run_bytes / std::max(1.0, blank_runs)},
+                 {"  holding a tab", tab_gaps / kb},
+                 {"tabs per KB", tabs / kb},
+                 {"'<' per KB", opens / kb},
+                 {"  opening a word in <>", bracketed / kb},
+                 {"    their mean bytes",
+                  bracketed_bytes / std::max(1.0, bracketed)},
+                 {"    tags, with a letter, '/' or '!' after '<', %",
+                  100 * tags / std::max(1.0, bracketed)},
+                 {"    opening pre, code or the like, whose content stays",
+                  raw_opens / kb},
+                 {"'&' per KB", ampersands / kb},
+             });
+    const auto lookup = [](const auto& counts, const auto& key) {
+      const auto found = counts.find(key);
+      return found == counts.end() ? 0.0 : found->second;
+    };
+    for (std::size_t length = 1; length <= 16; ++length)
+      f.emplace_back("words of " + std::to_string(length) +
+                         " characters besides marks, per 1000 words",
+                     per_word(lookup(core_lengths, length)));
+    for (const auto& key : Commonest(first.one_character_words, 16))
+      f.emplace_back("one-character word " + key + " per 1000 words",
+                     per_word(lookup(one_character_words, key)));
+    const auto kinds = [&](const Kinds& mine, const Kinds& firsts,
+                           std::size_t how_many, auto name) {
+      for (const auto& key : Commonest(firsts.lines, how_many)) {
+        f.emplace_back(name(key) + ", % of non-blank lines",
+                       100 * lookup(mine.lines, key) / non_blank);
+        f.emplace_back("  and the next non-blank line too, %",
+                       100 * lookup(mine.again, key) /
+                           std::max(1.0, lookup(mine.followed, key)));
+      }
+    };
+    kinds(opened, first.opened, 4, [](const std::string& key) {
+      return key.empty()   ? std::string("lines opening otherwise")
+             : key == "<>" ? std::string("lines opening with a word in <>")
+                           : "lines opening with " + key;
+    });
+    for (const auto& key : Commonest(first.openings, 6))
+      f.emplace_back("opening " + key + " per 1000 words",
+                     per_word(lookup(openings, key)));
+    for (const auto& key : Commonest(first.closings, 10))
+      f.emplace_back("closing " + key + " per 1000 words",
+                     per_word(lookup(closings, key)));
+    kinds(indented, first.indented, 9, [](const std::string& key) {
+      std::string shown;
+      for (const char c : key) shown += c == '\t' ? "\\t" : " ";
+      return key.empty() ? "lines not indented"
+                         : "lines indented '" + shown + "'";
+    });
+    return f;
+  }
+};
+
+Figures HtmlFigures(std::string_view page) {
+  double tags = 0, tag_bytes = 0, attributes = 0, entities = 0, comments = 0,
+         raw_bytes = 0;
+  std::vector<std::size_t> text_runs;
+  std::size_t text_start = 0;
+  const auto text_ends = [&](std::size_t at) {
+    const std::string_view run = page.substr(text_start, at - text_start);
+    if (run.find_first_not_of(" \t\r\n") != run.npos)
+      text_runs.push_back(run.size());
+  };
+  for (std::size_t at = 0; at < page.size();) {
+    if (page[at] == '&') {
+      const std::size_t end = page.find_first_not_of(
+          "#0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ",
+          at + 1);
+      if (end != page.npos && end > at + 1 && page[end] == ';') ++entities;
+      ++at;
+      continue;
+    }
+    if (page[at] != '<' || at + 1 == page.size() ||
+        !(IsAsciiLetter(page[at + 1]) || page[at + 1] == '/' ||
+          page[at + 1] == '!')) {
+      ++at;
+      continue;
+    }
+    text_ends(at);
+    std::size_t end;
+    if (page.substr(at, 4) == "<!--") {
+      ++comments;
+      end = std::min(page.find("-->", at + 4), page.size() - 3) + 3;
+    } else {
+      char quote = 0;
+      end = at + 1;
+      for (; end < page.size() && (quote != 0 || page[end] != '>'); ++end)
+        if (quote != 0 ? page[end] == quote
+                       : page[end] == '"' || page[end] == '\'')
+          quote = quote != 0 ? 0 : page[end];
+      end = std::min(end + 1, page.size());
+    }
+    const std::string_view tag = page.substr(at, end - at);
+    ++tags;
+    tag_bytes += tag.size();
+    std::string name;
+    std::size_t i = 1;
+    for (; i < tag.size() &&
+           (IsAsciiLetter(tag[i]) || (tag[i] >= '0' && tag[i] <= '9'));
+         ++i)
+      name += static_cast<char>(tag[i] | 0x20);
+    // An attribute is a name after the element's, outside quotes.
+    char quote = 0;
+    bool in_name = false;
+    for (; i + 1 < tag.size(); ++i) {
+      const char c = tag[i];
+      if (quote != 0) {
+        if (c == quote) quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else {
+        const bool name_byte = !IsBlank(c) && c != '\n' && c != '=' && c != '/';
+        if (name_byte && !in_name &&
+            (IsBlank(tag[i - 1]) || tag[i - 1] == '\n'))
+          ++attributes;
+        in_name = name_byte;
+      }
+    }
+    at = end;
+    if (IsRaw(name)) {
+      const std::size_t close =
+          std::min(page.find("</" + name, at), page.size());
+      raw_bytes += close - at;
+      at = close;
+    }
+    text_start = at;
+  }
+  text_ends(page.size());
+  const double kb = page.size() / 1000.0;
+  Figures f = {
+      {"bytes", static_cast<double>(page.size())},
+      {"bytes in tags, %", 100 * tag_bytes / page.size()},
+      {"tags per KB", tags / kb},
+      {"  their mean bytes", tag_bytes / tags},
+      {"attributes per KB", attributes / kb},
+      {"entities per KB", entities / kb},
+      {"comments per KB", comments / kb},
+      {"bytes in pre, code, script and the like, %",
+       100 * raw_bytes / page.size()},
+      {"line feeds per KB", std::count(page.begin(), page.end(), '\n') / kb},
+      {"text runs between tags per KB", text_runs.size() / kb},
+  };
+  for (const int percent : {10, 25, 50, 75, 90, 99})
+    f.emplace_back("  their bytes, percentile " + std::to_string(percent),
+                   Quantile(text_runs, percent / 100.0));
+  return f;
+}
+
+std::string Contents(const char* path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    std::fprintf(stderr, "text_statistics: cannot read %s\n", path);
+    std::exit(1);
+  }
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool html = argc > 1 && std::string_view(argv[1]) == "--html";
+  const int first = html ? 2 : 1;
+  if (argc <= first) {
+    std::fprintf(stderr, "usage: text_statistics [--html] FILE...\n");
+    return 2;
+  }
+  std::vector<Figures> columns;
+  std::vector<Prose> proses;
+  for (int i = first; i < argc; ++i) {
+    const std::string text = Contents(argv[i]);
+    if (html) {
+      columns.push_back(HtmlFigures(text));
+    } else {
+      proses.emplace_back(text);
+    }
+  }
+  for (const Prose& prose : proses) columns.push_back(prose.Of(proses.front()));
+  std::printf("%-52s", "");
+  for (int i = first; i < argc; ++i) {
+    const std::string_view path = argv[i];
+    std::printf(" %14.14s", path.substr(path.find_last_of('/') + 1).data());
+  }
+  std::printf("\n");
+  for (std::size_t row = 0; row < columns.front().size(); ++row) {
+    std::printf("%-52s", columns.front()[row].first.c_str());
+    for (const Figures& column : columns)
+      std::printf(" %14.2f", column[row].second);
+    std::printf("\n");
+  }
+}
