@@ -20,20 +20,25 @@ std::discrete_distribution<std::size_t> Weights(
   return {weights.begin(), weights.end()};
 }
 
-// The value at a percent of a distribution measured by percentiles, the
-// rows going up: between two of them on a straight line, beyond them the
-// outermost.
 template <std::size_t kSize>
-double AtPercent(
-    const std::array<std::pair<double, double>, kSize>& percentiles,
-    double percent) {
-  const auto above =
+std::discrete_distribution<std::size_t> Weights(
+    const std::array<double, kSize>& weights) {
+  return {weights.begin(), weights.end()};
+}
+
+// The value at a percent of a distribution measured at percentiles going
+// up: between two of them on a straight line, beyond them the outermost.
+template <std::size_t kSize>
+double AtPercent(const std::array<double, kSize>& percentiles,
+                 const std::array<double, kSize>& values, double percent) {
+  const std::size_t above = static_cast<std::size_t>(
       std::find_if(percentiles.begin(), percentiles.end(),
-                   [&](const auto& row) { return row.first >= percent; });
-  if (above == percentiles.begin()) return above->second;
-  if (above == percentiles.end()) return percentiles.back().second;
-  const auto below = above - 1;
-  return below->second + (above->second - below->second) *
-                             (percent - below->first) /
-                             (above->first - below->first);
+                   [&](double at) { return at >= percent; }) -
+      percentiles.begin());
+  if (above == 0) return values.front();
+  if (above == kSize) return values.back();
+  const std::size_t below = above - 1;
+  return values[below] + (values[above] - values[below]) *
+                             (percent - percentiles[below]) /
+                             (percentiles[above] - percentiles[below]);
 }

@@ -35,7 +35,7 @@ std::string Contents(const std::filesystem::path& path) {
 
 // Each fortune file in UTF-8: some releases put it in NAME.u8 beside an
 // ISO-8859-2 NAME, others leave NAME.u8 empty and NAME in UTF-8.
-std::vector<std::string> Files() {
+std::vector<std::string> Utf8Files() {
   std::vector<std::filesystem::path> names;
   std::error_code error;
   for (const auto& entry :
@@ -55,19 +55,29 @@ std::vector<std::string> Files() {
   return files;
 }
 
+// Its "%" lines as blank lines, and a line feed at its end.
+std::string Paragraphs(std::string_view file) {
+  std::string text;
+  while (!file.empty()) {
+    const std::size_t end = std::min(file.find('\n'), file.size() - 1) + 1;
+    const std::string_view line = file.substr(0, end);
+    text += line == "%\n" ? "\n" : line;
+    file.remove_prefix(end);
+  }
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  return text;
+}
+
 }  // namespace
+
+std::vector<std::string> FortuneFiles() {
+  std::vector<std::string> files = Utf8Files();
+  for (std::string& file : files) file = Paragraphs(file);
+  return files;
+}
 
 std::string FortunesText() {
   std::string text;
-  for (const std::string& file : Files()) {
-    std::string_view rest = file;
-    while (!rest.empty()) {
-      const std::size_t end = std::min(rest.find('\n'), rest.size() - 1) + 1;
-      const std::string_view line = rest.substr(0, end);
-      text += line == "%\n" ? "\n" : line;
-      rest.remove_prefix(end);
-    }
-    if (!text.empty() && text.back() != '\n') text += '\n';
-  }
+  for (const std::string& file : FortuneFiles()) text += file;
   return text;
 }

@@ -72,8 +72,8 @@ constexpr std::pair<std::string_view, double> kInline[] = {
 constexpr double kTextRuns = 347;
 
 // The bytes of a text run, by percentile.
-constexpr std::array<std::pair<double, double>, 6> kRunBytes = {
-    {{10, 8}, {25, 18}, {50, 36}, {75, 76}, {90, 129}, {99, 225}}};
+constexpr std::array<double, 6> kRunPercentiles = {10, 25, 50, 75, 90, 99};
+constexpr std::array<double, 6> kRunBytes = {8, 18, 36, 76, 129, 225};
 
 class PageWriter {
  public:
@@ -114,8 +114,8 @@ class PageWriter {
   void TextRun(std::string& page) {
     while (true) {
       const std::size_t end =
-          page.size() +
-          static_cast<std::size_t>(AtPercent(kRunBytes, 100 * share_(random_)));
+          page.size() + static_cast<std::size_t>(AtPercent(
+                            kRunPercentiles, kRunBytes, 100 * share_(random_)));
       do {
         Word(page);
         page += ' ';

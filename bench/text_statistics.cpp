@@ -2,7 +2,9 @@
 // column per file, so that a generated text and the real one it stands for
 // can be read side by side. Prose: its lines, words, one-character words,
 // marks and blanks; with --html, a page's markup.
-// Usage: text_statistics [--html] FILE...
+// With --fortunes, the fortunes-pl files first: all of them, then those of
+// each kind together.
+// Usage: text_statistics [--fortunes] [FILE...] | --html FILE...
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -14,17 +16,16 @@
 #include <utility>
 #include <vector>
 
+#include "figures.h"
+#include "fortunes.h"
+
 namespace {
 
-using Figures = std::vector<std::pair<std::string, double>>;
 using Counts = std::map<std::string, double>;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsContinuation(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
-bool IsAsciiLetter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-
 // The characters of a word, each as its UTF-8 bytes.
 std::vector<std::string_view> Characters(std::string_view word) {
   std::vector<std::string_view> characters;
@@ -43,11 +44,6 @@ bool IsLetter(std::string_view character) {
   if (character.size() == 1) return IsAsciiLetter(character[0]);
   const auto lead = static_cast<unsigned char>(character[0]);
   return character.size() == 2 && lead >= 0xC3 && lead <= 0xC5;
-}
-
-bool IsOneOf(std::string_view character,
-             std::initializer_list<std::string_view> set) {
-  return std::find(set.begin(), set.end(), character) != set.end();
 }
 
 bool IsOpening(std::string_view c) {
@@ -87,19 +83,6 @@ bool IsTag(std::string_view bracketed) {
          bracketed[1] == '!';
 }
 
-// The elements whose content a browser shows as it stands.
-bool IsRaw(std::string_view name) {
-  return IsOneOf(name,
-                 {"pre", "code", "kbd", "samp", "script", "style", "textarea"});
-}
-
-double Quantile(std::vector<std::size_t> values, double share) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[std::min(values.size() - 1,
-                         static_cast<std::size_t>(share * values.size()))];
-}
-
 // The most common keys of counts, most common first.
 std::vector<std::string> Commonest(const Counts& counts, std::size_t how_many) {
   std::vector<std::pair<double, std::string>> sorted;
@@ -113,7 +96,7 @@ std::vector<std::string> Commonest(const Counts& counts, std::size_t how_many) {
 
 struct Prose {
   double bytes = 0, lines = 0, blank_lines = 0, blank_after_blank = 0,
-         indented_lines = 0;
+         indented_lines = 0, later_bracketed_lines = 0, words_before_later = 0;
   bool after_blank = false;
   // How the non-blank lines open, and how often the next non-blank line
   // opens the same way: by what they are indented with, and by a first word
@@ -130,7 +113,7 @@ struct Prose {
       last = kind;
     }
   };
-  Kinds indented, opened;
+  Kinds indented, opened, later;
   std::vector<std::size_t> line_bytes;  // of the non-blank lines
   double words = 0, letters = 0, non_ascii_letters = 0, non_ascii_bytes = 0,
          digits = 0, quotes = 0, brackets = 0, dashes = 0, gaps = 0,
@@ -184,10 +167,15 @@ struct Prose {
     opened.Add(BracketedLength(first) == first.size() ? "<>"
                : Characters(first).size() == 1        ? std::string(first)
                                                       : "");
-    for (std::size_t at = start; at < line.size();) {
+    // The words before the first word in <> after the line's first, if any.
+    std::size_t words_before = 0, later_at = 0;
+    for (std::size_t at = start; at < line.size(); ++words_before) {
       const std::size_t end =
           std::min(line.find_first_of(" \t", at), line.size());
       Word(line.substr(at, end - at));
+      if (at > start && later_at == 0 &&
+          BracketedLength(line.substr(at, end - at)) == end - at)
+        later_at = words_before;
       const std::size_t next =
           std::min(line.find_first_not_of(" \t", end), line.size());
       if (next < line.size()) {
@@ -201,6 +189,11 @@ struct Prose {
         }
       }
       at = next;
+    }
+    later.Add(later_at != 0 ? "<>" : "");
+    if (later_at != 0) {
+      ++later_bracketed_lines;
+      words_before_later += later_at;
     }
     for (std::size_t at = 0; at < line.size(); ++at) {
       const char c = line[at];
@@ -229,6 +222,21 @@ struct Prose {
       Line(line);
       text.remove_prefix(std::min(end + 1, text.size()));
     }
+  }
+
+  // A fortune file's kind: a chat log whose lines open with nicks, one with
+  // the time before them, verse or code indented, a dialogue, or prose.
+  std::string Style() const {
+    const double non_blank = lines - blank_lines;
+    const auto opening = [&](const std::string& kind) {
+      const auto found = opened.lines.find(kind);
+      return found == opened.lines.end() ? 0.0 : found->second / non_blank;
+    };
+    if (opening("<>") >= 0.3) return "chat";
+    if (later_bracketed_lines / non_blank >= 0.2) return "timed chat";
+    if (indented_lines / non_blank >= 0.25) return "indented";
+    if (opening("-") >= 0.15) return "dialogue";
+    return "prose";
   }
 
   // The common figures, with the lists of marks named after the commonest
@@ -313,6 +321,13 @@ struct Prose {
     for (const auto& key : Commonest(first.closings, 10))
       f.emplace_back("closing " + key + " per 1000 words",
                      per_word(lookup(closings, key)));
+    kinds(later, first.later, 2, [](const std::string& key) {
+      return key.empty()
+                 ? std::string("lines with no word in <> after their first")
+                 : std::string("lines with a word in <> after their first");
+    });
+    f.emplace_back("  words before it, mean",
+                   words_before_later / std::max(1.0, later_bracketed_lines));
     kinds(indented, first.indented, 9, [](const std::string& key) {
       std::string shown;
       for (const char c : key) shown += c == '\t' ? "\\t" : " ";
@@ -323,101 +338,6 @@ struct Prose {
   }
 };
 
-Figures HtmlFigures(std::string_view page) {
-  double tags = 0, tag_bytes = 0, attributes = 0, entities = 0, comments = 0,
-         raw_bytes = 0;
-  std::vector<std::size_t> text_runs;
-  std::size_t text_start = 0;
-  const auto text_ends = [&](std::size_t at) {
-    const std::string_view run = page.substr(text_start, at - text_start);
-    if (run.find_first_not_of(" \t\r\n") != run.npos)
-      text_runs.push_back(run.size());
-  };
-  for (std::size_t at = 0; at < page.size();) {
-    if (page[at] == '&') {
-      const std::size_t end = page.find_first_not_of(
-          "#0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ",
-          at + 1);
-      if (end != page.npos && end > at + 1 && page[end] == ';') ++entities;
-      ++at;
-      continue;
-    }
-    if (page[at] != '<' || at + 1 == page.size() ||
-        !(IsAsciiLetter(page[at + 1]) || page[at + 1] == '/' ||
-          page[at + 1] == '!')) {
-      ++at;
-      continue;
-    }
-    text_ends(at);
-    std::size_t end;
-    if (page.substr(at, 4) == "<!--") {
-      ++comments;
-      end = std::min(page.find("-->", at + 4), page.size() - 3) + 3;
-    } else {
-      char quote = 0;
-      end = at + 1;
-      for (; end < page.size() && (quote != 0 || page[end] != '>'); ++end)
-        if (quote != 0 ? page[end] == quote
-                       : page[end] == '"' || page[end] == '\'')
-          quote = quote != 0 ? 0 : page[end];
-      end = std::min(end + 1, page.size());
-    }
-    const std::string_view tag = page.substr(at, end - at);
-    ++tags;
-    tag_bytes += tag.size();
-    std::string name;
-    std::size_t i = 1;
-    for (; i < tag.size() &&
-           (IsAsciiLetter(tag[i]) || (tag[i] >= '0' && tag[i] <= '9'));
-         ++i)
-      name += static_cast<char>(tag[i] | 0x20);
-    // An attribute is a name after the element's, outside quotes.
-    char quote = 0;
-    bool in_name = false;
-    for (; i + 1 < tag.size(); ++i) {
-      const char c = tag[i];
-      if (quote != 0) {
-        if (c == quote) quote = 0;
-      } else if (c == '"' || c == '\'') {
-        quote = c;
-      } else {
-        const bool name_byte = !IsBlank(c) && c != '\n' && c != '=' && c != '/';
-        if (name_byte && !in_name &&
-            (IsBlank(tag[i - 1]) || tag[i - 1] == '\n'))
-          ++attributes;
-        in_name = name_byte;
-      }
-    }
-    at = end;
-    if (IsRaw(name)) {
-      const std::size_t close =
-          std::min(page.find("</" + name, at), page.size());
-      raw_bytes += close - at;
-      at = close;
-    }
-    text_start = at;
-  }
-  text_ends(page.size());
-  const double kb = page.size() / 1000.0;
-  Figures f = {
-      {"bytes", static_cast<double>(page.size())},
-      {"bytes in tags, %", 100 * tag_bytes / page.size()},
-      {"tags per KB", tags / kb},
-      {"  their mean bytes", tag_bytes / tags},
-      {"attributes per KB", attributes / kb},
-      {"entities per KB", entities / kb},
-      {"comments per KB", comments / kb},
-      {"bytes in pre, code, script and the like, %",
-       100 * raw_bytes / page.size()},
-      {"line feeds per KB", std::count(page.begin(), page.end(), '\n') / kb},
-      {"text runs between tags per KB", text_runs.size() / kb},
-  };
-  for (const int percent : {10, 25, 50, 75, 90, 99})
-    f.emplace_back("  their bytes, percentile " + std::to_string(percent),
-                   Quantile(text_runs, percent / 100.0));
-  return f;
-}
-
 std::string Contents(const char* path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) {
@@ -427,31 +347,10 @@ std::string Contents(const char* path) {
   return {std::istreambuf_iterator<char>(file), {}};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const bool html = argc > 1 && std::string_view(argv[1]) == "--html";
-  const int first = html ? 2 : 1;
-  if (argc <= first) {
-    std::fprintf(stderr, "usage: text_statistics [--html] FILE...\n");
-    return 2;
-  }
-  std::vector<Figures> columns;
-  std::vector<Prose> proses;
-  for (int i = first; i < argc; ++i) {
-    const std::string text = Contents(argv[i]);
-    if (html) {
-      columns.push_back(HtmlFigures(text));
-    } else {
-      proses.emplace_back(text);
-    }
-  }
-  for (const Prose& prose : proses) columns.push_back(prose.Of(proses.front()));
+void Print(const std::vector<std::string>& names,
+           const std::vector<Figures>& columns) {
   std::printf("%-52s", "");
-  for (int i = first; i < argc; ++i) {
-    const std::string_view path = argv[i];
-    std::printf(" %14.14s", path.substr(path.find_last_of('/') + 1).data());
-  }
+  for (const std::string& name : names) std::printf(" %14.14s", name.c_str());
   std::printf("\n");
   for (std::size_t row = 0; row < columns.front().size(); ++row) {
     std::printf("%-52s", columns.front()[row].first.c_str());
@@ -459,4 +358,74 @@ int main(int argc, char** argv) {
       std::printf(" %14.2f", column[row].second);
     std::printf("\n");
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  const auto option = [&](std::string_view name) {
+    const auto found = std::find(args.begin(), args.end(), name);
+    if (found == args.end()) return false;
+    args.erase(found);
+    return true;
+  };
+  const bool html = option("--html"), fortunes = option("--fortunes");
+  if (args.empty() && !fortunes) {
+    std::fprintf(stderr,
+                 "usage: text_statistics [--fortunes] FILE...\n"
+                 "       text_statistics --html FILE...\n");
+    return 2;
+  }
+  std::vector<std::string> names;
+  std::vector<std::string> texts;
+  // Of each fortunes column, how many files it holds.
+  std::vector<double> files;
+  if (fortunes) {
+    // The whole, then the files of each kind together.
+    std::map<std::string, std::pair<std::string, double>> styles;
+    names.push_back("fortunes-pl");
+    texts.emplace_back();
+    files.push_back(0);
+    for (const std::string& file : FortuneFiles()) {
+      texts.front() += file;
+      ++files.front();
+      auto& [text, count] = styles[Prose(file).Style()];
+      text += file;
+      ++count;
+    }
+    if (texts.front().empty()) {
+      std::fprintf(stderr, "text_statistics: fortunes-pl is not installed\n");
+      return 1;
+    }
+    for (auto& [style, text_and_count] : styles) {
+      names.push_back(style);
+      texts.push_back(std::move(text_and_count.first));
+      files.push_back(text_and_count.second);
+    }
+  }
+  for (const std::string_view path : args) {
+    names.emplace_back(path.substr(path.find_last_of('/') + 1));
+    texts.push_back(Contents(std::string(path).c_str()));
+    files.push_back(1);
+  }
+  std::vector<Figures> columns;
+  if (html) {
+    for (const std::string& text : texts) columns.push_back(PageFigures(text));
+  } else {
+    std::vector<Prose> proses(texts.begin(), texts.end());
+    for (const Prose& prose : proses)
+      columns.push_back(prose.Of(proses.front()));
+    if (fortunes) {
+      // How much of the whole each kind of file is.
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        const double bytes = texts[i].size();
+        columns[i].insert(
+            columns[i].begin() + 1,
+            {{"bytes, % of fortunes-pl's", 100 * bytes / texts.front().size()},
+             {"bytes per file", bytes / files[i]}});
+      }
+    }
+  }
+  Print(names, columns);
 }
