@@ -15,9 +15,11 @@ namespace {
 // The markup of a real page: the body of KiCad's Polish manual of its page
 // layout editor (kicad-doc-pl, pl_editor.html; its style sheet left out, as
 // a copy carries none), as bench/text_statistics --html measures it: 56% of
-// the bytes in tags, 41 tags and 15 attributes per KB, 24 line feeds per KB
-// and 0.3 entities per KB. The page is built from its blocks, each as often
-// as there, with the benchmark's prose in them.
+// the bytes in tags, 41 tags and 15 attributes per KB, 24 line feeds and 0.3
+// entities per KB. The page is built from its blocks, each as often as
+// there, with the benchmark's prose in them; built so, it has 54% of its
+// bytes in tags, 36 tags and 13 attributes per KB, 21 line feeds and 0.3
+// entities per KB.
 constexpr std::string_view kHead =
     "<!DOCTYPE html>\n<html lang=\"pl\">\n<head>\n<meta charset=\"UTF-8\">\n"
     "<title>Pl_Editor</title>\n</head>\n<body class=\"book\">\n"
