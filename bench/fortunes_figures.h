@@ -22,13 +22,18 @@ inline constexpr std::string_view kOneCharacterWords[] = {
 inline constexpr std::string_view kOpeningMarks[] = {"[", "(", "\"", "'", "{"};
 inline constexpr std::string_view kClosingMarks[] = {".", ",", ":",  "?", ")",
                                                      "!", "]", "\"", ";", "'"};
-// How lines open: otherwise, with a word in angle brackets (a chat's nick),
-// a dialogue's dash, a quoted mail's '>'.
+// How lines start: with an indentation, and a first word that is a word in
+// angle brackets (a chat's nick), a dialogue's dash, a quoted mail's '>' or
+// another one-character word, or else any other (""); the commonest ways.
 inline constexpr std::string_view kBracketed = "<>";
-inline constexpr std::string_view kLineOpenings[] = {"", kBracketed, "-", ">"};
-// Not at all, or with the commonest indentations.
-inline constexpr std::string_view kIndentations[] = {
-    "", "  ", "   ", "          ", "     ", " ", "\t\t\t", "\t", "\t\t\t\t"};
+struct LineStart {
+  std::string_view indentation;
+  std::string_view opening;
+};
+inline constexpr LineStart kLineStarts[] = {
+    {"", ""},       {"", kBracketed}, {"", "-"},          {"", ">"},
+    {"  ", ""},     {"   ", ""},      {"          ", ""}, {"     ", ""},
+    {"\t\t\t", ""}, {" ", ""},        {"", "W"},          {"", "i"}};
 
 struct ProseFigures {
   double percentOfBytes;  // of all the files
@@ -56,8 +61,7 @@ struct ProseFigures {
   std::array<double, std::size(kOneCharacterWords)> oneCharacterWords;
   std::array<double, std::size(kOpeningMarks)> openingMarks;
   std::array<double, std::size(kClosingMarks)> closingMarks;
-  std::array<LineKindFigures, std::size(kLineOpenings)> openings;
-  std::array<LineKindFigures, std::size(kIndentations)> indentations;
+  std::array<LineKindFigures, std::size(kLineStarts)> lineStarts;
   // Lines without and with a word in angle brackets after their first, and
   // the mean of the words before it.
   std::array<LineKindFigures, 2> laterBracketed;
@@ -93,16 +97,18 @@ inline constexpr ProseFigures kFortunes[] = {
      .openingMarks = {10, 6.94, 3.85, 1.11, 0.11},
      .closingMarks = {65.41, 34.09, 27.41, 23.83, 30.31, 21.97, 11.04, 4.16,
                       7.03, 1.79},
-     .openings = {{{25.45, 59.26}, {65.57, 87}, {0.5, 4.35}, {6.47, 70.9}}},
-     .indentations = {{{91.38, 93.75},
-                       {0.21, 47.37},
-                       {0.32, 55.17},
-                       {3.58, 21.41},
-                       {0.14, 53.85},
-                       {0.6, 54.55},
-                       {0.05, 0},
-                       {0.19, 0},
-                       {0.09, 0}}},
+     .lineStarts = {{{17.74, 59.89},
+                     {65.53, 86.98},
+                     {0.05, 0},
+                     {6.47, 70.9},
+                     {0.19, 41.18},
+                     {0.32, 55.17},
+                     {3.39, 17.48},
+                     {0.14, 53.85},
+                     {0.04, 0},
+                     {0.41, 40.54},
+                     {0.02, 0},
+                     {0.11, 20}}},
      .laterBracketed = {{{98.72, 99.25}, {1.28, 42.24}}},
      .wordsBeforeLater = 2.13},
     // dialogue
@@ -131,16 +137,18 @@ inline constexpr ProseFigures kFortunes[] = {
      .openingMarks = {0.04, 1.97, 4.29, 0.23, 0},
      .closingMarks = {107.41, 71.48, 21.79, 20.62, 2.29, 19.04, 0.04, 4.27,
                       0.51, 0.3},
-     .openings = {{{57.09, 66.49}, {0, 0}, {39.7, 53.87}, {0, 0}}},
-     .indentations = {{{92.79, 94.91},
-                       {5.32, 32.24},
-                       {0.5, 41.3},
-                       {0, 0},
-                       {0.01, 0},
-                       {0.31, 58.62},
-                       {0, 0},
-                       {0, 0},
-                       {0, 0}}},
+     .lineStarts = {{{50.36, 64.6},
+                     {0, 0},
+                     {39.5, 53.97},
+                     {0, 0},
+                     {4.96, 29.54},
+                     {0.49, 42.22},
+                     {0, 0},
+                     {0.01, 0},
+                     {0, 0},
+                     {0.2, 33.33},
+                     {0.75, 1.45},
+                     {0.53, 2.04}}},
      .laterBracketed = {{{100, 100}, {0, 0}}},
      .wordsBeforeLater = 0},
     // indented
@@ -169,16 +177,18 @@ inline constexpr ProseFigures kFortunes[] = {
      .openingMarks = {0.8, 10.47, 11.93, 0.42, 0.03},
      .closingMarks = {111.88, 69.88, 25.99, 9.94, 11.06, 6.87, 0.87, 12.18,
                       0.84, 0.66},
-     .openings = {{{84.95, 88.19}, {0, 0}, {9.15, 36.29}, {0.71, 48.28}}},
-     .indentations = {{{49.62, 58.23},
-                       {9.17, 4.29},
-                       {15, 78.36},
-                       {0, 0},
-                       {9.34, 64.21},
-                       {3.93, 93.75},
-                       {3.84, 0},
-                       {0.57, 4.35},
-                       {2.19, 2.25}}},
+     .lineStarts = {{{39.93, 45.44},
+                     {0, 0},
+                     {7.62, 35.16},
+                     {0.02, 0},
+                     {8.38, 4.4},
+                     {13.47, 72.99},
+                     {0, 0},
+                     {7.4, 56.15},
+                     {3.84, 0},
+                     {3.12, 79.53},
+                     {0.27, 0},
+                     {0.49, 0}}},
      .laterBracketed = {{{99.16, 99.18}, {0.84, 2.94}}},
      .wordsBeforeLater = 2.94},
     // prose
@@ -207,16 +217,18 @@ inline constexpr ProseFigures kFortunes[] = {
      .openingMarks = {2.57, 4.59, 5.22, 0.55, 0.07},
      .closingMarks = {88.01, 65.75, 23.79, 9.96, 8.34, 7.12, 2.68, 5.3, 1,
                       1.09},
-     .openings = {{{90.27, 93.94}, {1.6, 85.94}, {0.97, 33.33}, {2.69, 74.88}}},
-     .indentations = {{{96.4, 97.34},
-                       {0.65, 55.77},
-                       {0.31, 12},
-                       {0.5, 0},
-                       {0.09, 28.57},
-                       {0.27, 50},
-                       {0.24, 0},
-                       {0.42, 17.65},
-                       {0.01, 0}}},
+     .lineStarts = {{{86.94, 91.65},
+                     {1.6, 85.94},
+                     {0.96, 33.77},
+                     {2.69, 74.88},
+                     {0.61, 57.14},
+                     {0.3, 8.33},
+                     {0.5, 0},
+                     {0.07, 16.67},
+                     {0.24, 0},
+                     {0.15, 16.67},
+                     {0.66, 0},
+                     {0.42, 5.88}}},
      .laterBracketed = {{{99.38, 99.47}, {0.62, 16}}},
      .wordsBeforeLater = 1.96},
     // timed chat
@@ -245,16 +257,18 @@ inline constexpr ProseFigures kFortunes[] = {
      .openingMarks = {13.07, 6.8, 2.91, 1.17, 0.1},
      .closingMarks = {39.65, 23.81, 38.58, 15.89, 26.18, 4.56, 15.02, 2.86,
                       7.69, 1.84},
-     .openings = {{{90.5, 95.79}, {5.46, 63.47}, {0.25, 30}, {2.26, 68.01}}},
-     .indentations = {{{92.21, 94.57},
-                       {0.19, 39.13},
-                       {0.92, 69.37},
-                       {1.21, 10.34},
-                       {0, 0},
-                       {0.02, 0},
-                       {0.46, 3.64},
-                       {0.28, 55.88},
-                       {0.04, 0}}},
+     .lineStarts = {{{83.27, 90.95},
+                     {5.43, 63.86},
+                     {0.2, 37.5},
+                     {2.25, 68.27},
+                     {0.17, 40},
+                     {0.82, 63.64},
+                     {1.13, 10.29},
+                     {0, 0},
+                     {0.43, 1.92},
+                     {0.02, 0},
+                     {0.06, 0},
+                     {0.07, 0}}},
      .laterBracketed = {{{48.12, 64.15}, {51.88, 66.76}}},
      .wordsBeforeLater = 1.87},
 };

@@ -23,16 +23,15 @@ constexpr std::string_view kPolishLetters[] = {"ą", "ć", "ę", "ł", "ń",
 // The kinds of successive lines: a line is of the kind of the line before
 // with the chance that keeps, and of a kind drawn afresh otherwise, with
 // weights that keep every kind's share. What the kinds measured leave goes
-// to the first kind, or is shared by the others.
+// to the first kind.
 class KindChain {
  public:
   template <std::size_t kSize>
-  KindChain(const std::array<LineKindFigures, kSize>& kinds, bool restToFirst)
+  explicit KindChain(const std::array<LineKindFigures, kSize>& kinds)
       : shares_(kSize), stay_(kSize) {
     double others = 0;
     for (std::size_t i = 1; i < kSize; ++i) others += kinds[i].percent;
-    const double first =
-        restToFirst ? 1 - others / 100 : kinds[0].percent / 100;
+    const double first = 1 - others / 100;
     shares_[0] = first;
     for (std::size_t i = 1; i < kSize; ++i)
       shares_[i] = others == 0 ? 0 : kinds[i].percent / others * (1 - first);
@@ -84,12 +83,16 @@ class FileWriter {
     const double linesPerKB = 1000 / f_.bytesPerLine * (1 - blank);
     // The words that open lines as their kind says are not drawn one by one.
     double oneCharacterOpenings = 0;
-    for (std::size_t i = 0; i < std::size(kLineOpenings); ++i)
-      if (kLineOpenings[i].size() == 1)
-        oneCharacterOpenings += openings_.Share(i) * linesPerKB;
+    double bracketedOpenings = 0;
+    for (std::size_t i = 0; i < std::size(kLineStarts); ++i) {
+      const std::string_view opening = kLineStarts[i].opening;
+      if (opening.size() == 1) oneCharacterOpenings += starts_.Share(i);
+      if (opening == kBracketed) bracketedOpenings += starts_.Share(i);
+    }
+    oneCharacterOpenings *= linesPerKB;
     // Nor are those in angle brackets at the start and after the start.
     const double bracketedPlaced =
-        (openings_.Share(1) + later_.Share(1)) * linesPerKB;
+        (bracketedOpenings + later_.Share(1)) * linesPerKB;
     const double drawn = f_.wordsPerKB - oneCharacterOpenings - bracketedPlaced;
     oneCharacter_ = std::max(
         0.0, (f_.oneCharacterWordsPerKB - oneCharacterOpenings) / drawn);
@@ -104,9 +107,9 @@ class FileWriter {
     std::array<double, std::size(kOneCharacterWords)> weights;
     for (std::size_t i = 0; i < weights.size(); ++i) {
       double opening = 0;
-      for (std::size_t kind = 0; kind < std::size(kLineOpenings); ++kind)
-        if (kLineOpenings[kind] == kOneCharacterWords[i])
-          opening = openings_.Share(kind) * linesPerKB / f_.wordsPerKB * 1000;
+      for (std::size_t kind = 0; kind < std::size(kLineStarts); ++kind)
+        if (kLineStarts[kind].opening == kOneCharacterWords[i])
+          opening += starts_.Share(kind) * linesPerKB / f_.wordsPerKB * 1000;
       weights[i] = std::max(0.0, f_.oneCharacterWords[i] - opening);
     }
     oneCharacterWord_ = Weights(weights);
@@ -124,8 +127,9 @@ class FileWriter {
     const std::size_t start = text.size();
     const double bytes =
         AtPercent(kLinePercentiles, f_.lineBytes, 100 * share_(random_));
-    text += kIndentations[indentations_.Next(random_)];
-    const std::string_view opening = kLineOpenings[openings_.Next(random_)];
+    const LineStart& kind = kLineStarts[starts_.Next(random_)];
+    text += kind.indentation;
+    const std::string_view opening = kind.opening;
     if (opening == kBracketed) {
       text += Bracketed();
     } else if (!opening.empty()) {
@@ -223,9 +227,8 @@ class FileWriter {
   const ProseFigures& f_;
   std::mt19937& random_;
   std::uniform_real_distribution<double> share_{0, 1};
-  KindChain openings_{f_.openings, true};
-  KindChain indentations_{f_.indentations, false};
-  KindChain later_{f_.laterBracketed, true};
+  KindChain starts_{f_.lineStarts};
+  KindChain later_{f_.laterBracketed};
   bool blank_ = false;
   double blankAfterText_, oneCharacter_, bracketed_, longerWords_, wordBytes_,
       digits_, innerDashes_;

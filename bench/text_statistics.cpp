@@ -113,7 +113,7 @@ struct Prose {
       last = kind;
     }
   };
-  Kinds indented, opened, later;
+  Kinds indented, opened, started, later;
   std::vector<std::size_t> line_bytes;  // of the non-blank lines
   double words = 0, letters = 0, non_ascii_letters = 0, non_ascii_bytes = 0,
          digits = 0, quotes = 0, brackets = 0, dashes = 0, gaps = 0,
@@ -164,9 +164,13 @@ struct Prose {
     indented.Add(std::string(line.substr(0, start)));
     const std::string_view first =
         line.substr(start, line.find_first_of(" \t", start) - start);
-    opened.Add(BracketedLength(first) == first.size() ? "<>"
-               : Characters(first).size() == 1        ? std::string(first)
-                                                      : "");
+    const std::string opening = BracketedLength(first) == first.size() ? "<>"
+                                : Characters(first).size() == 1
+                                    ? std::string(first)
+                                    : "";
+    opened.Add(opening);
+    // Both together, the indentation first.
+    started.Add(std::string(line.substr(0, start)) + '|' + opening);
     // The words before the first word in <> after the line's first, if any.
     std::size_t words_before = 0, later_at = 0;
     for (std::size_t at = start; at < line.size(); ++words_before) {
@@ -328,11 +332,19 @@ struct Prose {
     });
     f.emplace_back("  words before it, mean",
                    words_before_later / std::max(1.0, later_bracketed_lines));
-    kinds(indented, first.indented, 9, [](const std::string& key) {
+    const auto indentation = [](std::string_view key) {
       std::string shown;
       for (const char c : key) shown += c == '\t' ? "\\t" : " ";
-      return key.empty() ? "lines not indented"
+      return key.empty() ? std::string("lines not indented")
                          : "lines indented '" + shown + "'";
+    };
+    kinds(indented, first.indented, 9, indentation);
+    kinds(started, first.started, 12, [&](const std::string& key) {
+      const std::size_t bar = key.find('|');
+      const std::string opening = key.substr(bar + 1);
+      return indentation(std::string_view(key).substr(0, bar)) +
+             (opening.empty() ? ", opening otherwise"
+                              : ", opening with " + opening);
     });
     return f;
   }
