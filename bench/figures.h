@@ -37,3 +37,8 @@ inline double Quantile(std::vector<std::size_t> values, double share) {
 
 // A page's markup: tags, attributes, entities, raw elements, text runs.
 Figures PageFigures(std::string_view page);
+
+// Prints bench/fortunes_figures.h from the columns of the fortunes-pl files:
+// the whole first, then each kind of file under its name.
+void PrintFiguresHeader(const std::vector<std::string>& names,
+                        const std::vector<Figures>& columns);

@@ -1,75 +1,22 @@
 #pragma once
 
-#include <array>
-#include <string_view>
+#include "prose_figures.h"
 
-// The figures of the fortunes-pl files (0.0.20130525-3, their separators as
-// blank lines), each kind of file apart, as `text_statistics --fortunes`
-// prints them; the generated prose is drawn from these and nothing else.
+// Written by `build/text_statistics --fortunes --header`: the figures of
+// the fortunes-pl files (their separators as blank lines), of each kind
+// of file apart.
 
-// How often lines of a kind stand, % of the non-blank lines, and how often
-// the next non-blank line is of that kind too, %.
-struct LineKindFigures {
-  double percent;
-  double againPercent;
-};
-
-inline constexpr std::array<double, 7> kLinePercentiles = {1,  10, 25, 50,
-                                                           75, 90, 99};
 inline constexpr std::string_view kOneCharacterWords[] = {
     "-", "i", "w", "z", ">", "a", "o", "?",
     "<", "A", "W", "I", ":", "@", "Z", "*"};
 inline constexpr std::string_view kOpeningMarks[] = {"[", "(", "\"", "'", "{"};
 inline constexpr std::string_view kClosingMarks[] = {".", ",", ":",  "?", ")",
                                                      "!", "]", "\"", ";", "'"};
-// How lines start: with an indentation, and a first word that is a word in
-// angle brackets (a chat's nick), a dialogue's dash, a quoted mail's '>' or
-// another one-character word, or else any other (""); the commonest ways.
-inline constexpr std::string_view kBracketed = "<>";
-struct LineStart {
-  std::string_view indentation;
-  std::string_view opening;
-};
 inline constexpr LineStart kLineStarts[] = {
     {"", ""},       {"", kBracketed}, {"", "-"},          {"", ">"},
     {"  ", ""},     {"   ", ""},      {"          ", ""}, {"     ", ""},
     {"\t\t\t", ""}, {" ", ""},        {"", "W"},          {"", "i"}};
 
-struct ProseFigures {
-  double percentOfBytes;  // of all the files
-  double bytesPerFile;
-  double bytesPerLine;
-  double blankLines;       // % of the lines
-  double blankAfterBlank;  // % of the blank lines
-  // Bytes of a non-blank line with its line feed, at kLinePercentiles.
-  std::array<double, 7> lineBytes;
-  double wordsPerKB;
-  double oneCharacterWordsPerKB;
-  double lettersPerKB;
-  double nonAsciiLetters;  // % of the letters
-  double digitsPerKB;
-  double dashesPerKB;
-  double gapsPerKB;      // between words within a line
-  double longGapsPerKB;  // of more than one space
-  double longGapBytes;
-  double tabGapsPerKB;
-  double bracketedPerKB;  // words in angle brackets
-  double bracketedTags;   // % of them with a letter after '<'
-  // Per 1000 words: the words of 1 to 16 characters besides their marks,
-  // the one-character words of kOneCharacterWords, and the marks.
-  std::array<double, 16> wordLengths;
-  std::array<double, std::size(kOneCharacterWords)> oneCharacterWords;
-  std::array<double, std::size(kOpeningMarks)> openingMarks;
-  std::array<double, std::size(kClosingMarks)> closingMarks;
-  std::array<LineKindFigures, std::size(kLineStarts)> lineStarts;
-  // Lines without and with a word in angle brackets after their first, and
-  // the mean of the words before it.
-  std::array<LineKindFigures, 2> laterBracketed;
-  double wordsBeforeLater;
-};
-
-// Chat logs whose lines open with nicks, dialogues, verse and code
-// indented, prose, and chat logs with the time before the nicks.
 inline constexpr ProseFigures kFortunes[] = {
     // chat
     {.percentOfBytes = 19.36,

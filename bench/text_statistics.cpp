@@ -4,7 +4,10 @@
 // marks and blanks; with --html, a page's markup.
 // With --fortunes, the fortunes-pl files first: all of them, then those of
 // each kind together.
-// Usage: text_statistics [--fortunes] [FILE...] | --html FILE...
+// With --header, instead, bench/fortunes_figures.h, which the generated
+// prose is drawn from.
+// Usage: text_statistics [--fortunes] [FILE...] | --fortunes --header |
+//        --html FILE...
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -18,6 +21,7 @@
 
 #include "figures.h"
 #include "fortunes.h"
+#include "prose_figures.h"
 
 namespace {
 
@@ -264,35 +268,36 @@ struct Prose {
     for (const auto& [word, count] : one_character_words)
       one_character += count;
     const auto per_word = [&](double count) { return 1000 * count / words; };
-    f.insert(f.end(),
-             {
-                 {"words per KB", words / kb},
-                 {"one-character words per KB", one_character / kb},
-                 {"bytes per one-character word", bytes / one_character},
-                 {"non-ASCII bytes, %", 100 * non_ascii_bytes / bytes},
-                 {"letters per KB", letters / kb},
-                 {"non-ASCII letters, % of letters",
-                  100 * non_ascii_letters / letters},
-                 {"digits per KB", digits / kb},
-                 {"quotes per KB", quotes / kb},
-                 {"brackets per KB", brackets / kb},
-                 {"dashes per KB", dashes / kb},
-                 {"gaps between words per KB", gaps / kb},
-                 {"  of more than one space", blank_runs / kb},
-                 {"    their mean bytes",
-                  blank_run_bytes / std::max(1.0, blank_runs)},
-                 {"  holding a tab", tab_gaps / kb},
-                 {"tabs per KB", tabs / kb},
-                 {"'<' per KB", opens / kb},
-                 {"  opening a word in <>", bracketed / kb},
-                 {"    their mean bytes",
-                  bracketed_bytes / std::max(1.0, bracketed)},
-                 {"    tags, with a letter, '/' or '!' after '<', %",
-                  100 * tags / std::max(1.0, bracketed)},
-                 {"    opening pre, code or the like, whose content stays",
-                  raw_opens / kb},
-                 {"'&' per KB", ampersands / kb},
-             });
+    f.insert(
+        f.end(),
+        {
+            {"words per KB", words / kb},
+            {"one-character words per KB", one_character / kb},
+            {"bytes per one-character word", bytes / one_character},
+            {"non-ASCII bytes, %", 100 * non_ascii_bytes / bytes},
+            {"letters per KB", letters / kb},
+            {"non-ASCII letters, % of letters",
+             100 * non_ascii_letters / letters},
+            {"digits per KB", digits / kb},
+            {"quotes per KB", quotes / kb},
+            {"brackets per KB", brackets / kb},
+            {"dashes per KB", dashes / kb},
+            {"gaps between words per KB", gaps / kb},
+            {"gaps of more than one space per KB", blank_runs / kb},
+            {"gaps of more than one space, mean bytes",
+             blank_run_bytes / std::max(1.0, blank_runs)},
+            {"gaps holding a tab per KB", tab_gaps / kb},
+            {"tabs per KB", tabs / kb},
+            {"'<' per KB", opens / kb},
+            {"words in <> per KB", bracketed / kb},
+            {"words in <>, mean bytes",
+             bracketed_bytes / std::max(1.0, bracketed)},
+            {"words in <> that are tags, a letter, '/' or '!' after '<', %",
+             100 * tags / std::max(1.0, bracketed)},
+            {"words in <> opening pre, code or the like per KB",
+             raw_opens / kb},
+            {"'&' per KB", ampersands / kb},
+        });
     const auto lookup = [](const auto& counts, const auto& key) {
       const auto found = counts.find(key);
       return found == counts.end() ? 0.0 : found->second;
@@ -301,7 +306,8 @@ struct Prose {
       f.emplace_back("words of " + std::to_string(length) +
                          " characters besides marks, per 1000 words",
                      per_word(lookup(core_lengths, length)));
-    for (const auto& key : Commonest(first.one_character_words, 16))
+    for (const auto& key :
+         Commonest(first.one_character_words, kOneCharacterWordCount))
       f.emplace_back("one-character word " + key + " per 1000 words",
                      per_word(lookup(one_character_words, key)));
     const auto kinds = [&](const Kinds& mine, const Kinds& firsts,
@@ -319,10 +325,10 @@ struct Prose {
              : key == "<>" ? std::string("lines opening with a word in <>")
                            : "lines opening with " + key;
     });
-    for (const auto& key : Commonest(first.openings, 6))
+    for (const auto& key : Commonest(first.openings, kOpeningMarkCount))
       f.emplace_back("opening " + key + " per 1000 words",
                      per_word(lookup(openings, key)));
-    for (const auto& key : Commonest(first.closings, 10))
+    for (const auto& key : Commonest(first.closings, kClosingMarkCount))
       f.emplace_back("closing " + key + " per 1000 words",
                      per_word(lookup(closings, key)));
     kinds(later, first.later, 2, [](const std::string& key) {
@@ -330,7 +336,7 @@ struct Prose {
                  ? std::string("lines with no word in <> after their first")
                  : std::string("lines with a word in <> after their first");
     });
-    f.emplace_back("  words before it, mean",
+    f.emplace_back("words before a word in <> after a line's first, mean",
                    words_before_later / std::max(1.0, later_bracketed_lines));
     const auto indentation = [](std::string_view key) {
       std::string shown;
@@ -339,7 +345,7 @@ struct Prose {
                          : "lines indented '" + shown + "'";
     };
     kinds(indented, first.indented, 9, indentation);
-    kinds(started, first.started, 12, [&](const std::string& key) {
+    kinds(started, first.started, kLineStartCount, [&](const std::string& key) {
       const std::size_t bar = key.find('|');
       const std::string opening = key.substr(bar + 1);
       return indentation(std::string_view(key).substr(0, bar)) +
@@ -382,10 +388,12 @@ int main(int argc, char** argv) {
     args.erase(found);
     return true;
   };
-  const bool html = option("--html"), fortunes = option("--fortunes");
-  if (args.empty() && !fortunes) {
+  const bool html = option("--html"), fortunes = option("--fortunes"),
+             header = option("--header");
+  if ((args.empty() && !fortunes) || (header && (!fortunes || html))) {
     std::fprintf(stderr,
                  "usage: text_statistics [--fortunes] FILE...\n"
+                 "       text_statistics --fortunes --header\n"
                  "       text_statistics --html FILE...\n");
     return 2;
   }
@@ -439,5 +447,9 @@ int main(int argc, char** argv) {
       }
     }
   }
-  Print(names, columns);
+  if (header) {
+    PrintFiguresHeader(names, columns);
+  } else {
+    Print(names, columns);
+  }
 }
