@@ -101,9 +101,16 @@ class FileWriter {
         1 - (f_.oneCharacterWordsPerKB + f_.bracketedPerKB) / f_.wordsPerKB;
     wordBytes_ = (1000 - f_.gapsPerKB - 1000 / f_.bytesPerLine) / f_.wordsPerKB;
     digits_ = f_.digitsPerKB / (f_.digitsPerKB + f_.lettersPerKB);
-    innerDashes_ = std::max(0.0, f_.dashesPerKB - f_.oneCharacterWords[0] *
-                                                      f_.wordsPerKB / 1000) /
-                   f_.lettersPerKB;
+    // Dashes that stand alone are words of their own; the rest go in words.
+    const auto dash = std::find(std::begin(kOneCharacterWords),
+                                std::end(kOneCharacterWords), "-");
+    const double standingDashes =
+        dash == std::end(kOneCharacterWords)
+            ? 0
+            : f_.oneCharacterWords[dash - std::begin(kOneCharacterWords)] *
+                  f_.wordsPerKB / 1000;
+    innerDashes_ =
+        std::max(0.0, f_.dashesPerKB - standingDashes) / f_.lettersPerKB;
     std::array<double, std::size(kOneCharacterWords)> weights;
     for (std::size_t i = 0; i < weights.size(); ++i) {
       double opening = 0;
