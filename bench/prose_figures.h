@@ -22,7 +22,7 @@ inline constexpr std::array<double, 7> kLinePercentiles = {1,  10, 25, 50,
 inline constexpr std::size_t kOneCharacterWordCount = 16;
 inline constexpr std::size_t kOpeningMarkCount = 5;
 inline constexpr std::size_t kClosingMarkCount = 10;
-inline constexpr std::size_t kLineStartCount = 12;
+inline constexpr std::size_t kLineStartCount = 20;
 // How lines start: with an indentation, and a first word that is a word in
 // angle brackets (a chat's nick), a dialogue's dash, a quoted mail's '>' or
 // another one-character word, or else any other (""); the commonest ways.
