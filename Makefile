@@ -12,10 +12,11 @@ BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins \
 # on a headless Wayland compositor; the package tests build and check the
 # Debian package; the browser tests lay converted text out in headless
 # Chromium; the filter's memory is measured with time, and what a file edited
-# in place keeps is read with acl's and attr's tools.
+# in place keeps is read with acl's and attr's tools. The benchmarks, which
+# make test builds, read real Polish prose from fortunes-pl.
 TEST_PACKAGES := xvfb xauth xclip xdotool x11-utils openbox python3 python3-xlib \
 	weston qt6-wayland dpkg-dev file desktop-file-utils appstream lintian chromium \
-	time acl attr trayer
+	time acl attr trayer fortunes-pl
 # cpack names the package's dependencies with dpkg-shlibdeps.
 PACKAGING_PACKAGES := dpkg-dev file
 PACKAGE_DIR := $(BUILD)/package
