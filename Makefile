@@ -4,9 +4,9 @@
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins \
-	libxcb1-dev libxcb-xfixes0-dev fonts-dejavu-core librsvg2-bin libgtest-dev \
-	libbenchmark-dev clang libclang-rt-dev
+BUILD_PACKAGES := cmake make ninja-build g++ pkg-config qt6-base-dev \
+	qt6-qpa-plugins libxcb1-dev libxcb-xfixes0-dev fonts-dejavu-core \
+	librsvg2-bin libgtest-dev libbenchmark-dev clang libclang-rt-dev
 # The end-to-end tests run the program on a real X server against xclip and
 # clipboard owners of their own (python3-xlib), in trayer's system tray, and
 # on a headless Wayland compositor; the package tests build and check the
@@ -33,10 +33,11 @@ test: deps build
 	cd $(BUILD) && ctest --output-on-failure -j 4
 
 # The build waits for the packages, also under make -j. Once configured, the
-# build tree configures itself again when a CMakeLists.txt changes.
+# build tree configures itself again when a CMakeLists.txt changes. Ninja
+# compiles a target's sources while the libraries it links are still built.
 build: PACKAGES = $(BUILD_PACKAGES)
 build: deps
-	[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
 # A fresh folder holds just the one package that apt installs.
