@@ -102,6 +102,25 @@ class ClipboardSnapshotTest : public QObject {
     QCOMPARE(Shown(read.text), Shown(text));
     QCOMPARE(Shown(read.html), Shown(html));
   }
+
+  // Flavours that hold no text go out and come back byte for byte, a URI
+  // list too, which QMimeData alone would spell anew.
+  void keptFlavoursAsTheyCame() {
+    ClipboardSnapshot written;
+    written.text = "i&nbsp;w obrazek";
+    written.kept = {{"image/png", QByteArray("\x89PNG\0\0\rIHDR", 11)},
+                    {"text/uri-list", "file:///tmp/a%20b\n# a note\n"}};
+    const std::unique_ptr<QMimeData> data(ToMimeData(written));
+    for (const KeptFlavour& flavour : written.kept)
+      QCOMPARE(data->data(QString::fromLatin1(flavour.type)), flavour.bytes);
+    QCOMPARE(FromMimeData(data.get()).kept, written.kept);
+  }
+
+  void keptFlavoursOnlyBesideText() {
+    QMimeData picture;
+    picture.setData("image/png", "\x89PNG");
+    QVERIFY(FromMimeData(&picture).kept.isEmpty());
+  }
 };
 
 QTEST_GUILESS_MAIN(ClipboardSnapshotTest)
