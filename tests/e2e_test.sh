@@ -7,10 +7,7 @@ owner_program=$2
 caption=${LUMVIK_CAPTION:?set to the window caption by the build}
 convert=$3
 data=$4
-source "$(dirname "$0")/xvfb_session.sh"
-xvfb_test_session || exit 1
-
-paste_text() { timeout 5 xclip -selection clipboard -o 2>/dev/null; }
+source "$(dirname "$0")/e2e_session.sh"
 
 # copy TEXT [TYPE]: xclip owns the clipboard until another program takes it.
 copy() {
@@ -30,15 +27,6 @@ expect_converted() {
     sleep 0.05
   done
   fail "$1: the clipboard holds '$got', not '$2'"
-}
-
-# expect_left_alone NAME TEXT: two ticks later, the owner still owns it.
-expect_left_alone() {
-  sleep 2.5
-  kill -0 "$owner" 2>/dev/null || fail "$1: the clipboard was taken from its owner"
-  local got
-  got=$(paste_text)
-  [ "$got" = "$2" ] || fail "$1: the clipboard holds '$got', not '$2'"
 }
 
 start_lumvik "$lumvik" "$scratch/lumvik.log" || exit 1
