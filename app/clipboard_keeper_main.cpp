@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <cstdio>
 #include <cstring>
 
 #include "clipboard_keeper.h"
@@ -21,20 +22,27 @@ void SayOwned() {
   close(STDIN_FILENO);
 }
 
+std::optional<ClipboardSnapshot> ReceiveContent() {
+  QString why;
+  std::optional<ClipboardSnapshot> content =
+      ReceiveKeptContent(STDIN_FILENO, &why);
+  if (!content)
+    std::fprintf(stderr, "lumvik-clipboard-keeper: %s\n", qPrintable(why));
+  return content;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], kKeeperWaylandOption) == 0) {
-    const std::optional<ClipboardSnapshot> content =
-        ReceiveKeptContent(STDIN_FILENO);
+    const std::optional<ClipboardSnapshot> content = ReceiveContent();
     if (!content) return 2;
     return KeepOverDataControl(*content, argv[2], SayOwned) ? 0 : 1;
   }
   // Else the clipboard it keeps is an X11 one.
   qputenv("QT_QPA_PLATFORM", "xcb");
   QGuiApplication application(argc, argv);
-  const std::optional<ClipboardSnapshot> content =
-      ReceiveKeptContent(STDIN_FILENO);
+  const std::optional<ClipboardSnapshot> content = ReceiveContent();
   if (!content) return 2;
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->setMimeData(ToMimeData(*content));

@@ -1,12 +1,14 @@
 // Lumvik: the window that converts the clipboard while switched on.
 #include <QApplication>
-#include <QIcon>
 #include <cstdio>
 
 #include "backends.h"
+#include "lumvik_icon.h"
 #include "lumvik_identity.h"
+#include "quit_on_signals.h"
 #include "single_instance.h"
 #include "startup.h"
+#include "tray_icon.h"
 #include "unit1.h"
 
 namespace {
@@ -55,24 +57,21 @@ int main(int argc, char** argv) {
       return 1;
   }
 
-  QIcon icon;
-  for (const int size : {16, 32, 48, 64, 128, 256})
-    icon.addFile(QStringLiteral(":/icons/%1x%1/apps/lumvik.png").arg(size));
-  QApplication::setWindowIcon(icon);
+  // From here on there is a clipboard to keep at the end.
+  QuitOnSignals();
+  QApplication::setWindowIcon(LumvikIcon());
   QString choice;
   std::unique_ptr<PlatformClipboard> clipboard =
       CreatePlatformClipboard(session, &choice);
   std::fprintf(stderr, "lumvik: clipboard: %s\n", qPrintable(choice));
   const bool unwatched = !clipboard->seesChangesInBackground();
   TForm1 Form1(std::move(clipboard));
-  QObject::connect(
-      &instance, &SingleInstance::requested, &Form1,
-      [&Form1](const QByteArray& request) {
-        Form1.setWindowState(Form1.windowState() & ~Qt::WindowMinimized);
-        Form1.raise();
-        Form1.activateWindow();
-        if (request == "on") Form1.SwitchOn();
-      });
+  QObject::connect(&instance, &SingleInstance::requested, &Form1,
+                   [&Form1](const QByteArray& request) {
+                     Form1.ShowInFront();
+                     if (request == "on") Form1.SwitchOn();
+                   });
+  TrayIcon tray(Form1, QApplication::windowIcon());
   Form1.show();
   if (options.on) Form1.SwitchOn();
   if (unwatched) {
@@ -83,5 +82,7 @@ int main(int argc, char** argv) {
         stderr);
     Form1.WarnClipboardUnwatched();
   }
-  return application.exec();
+  const int status = application.exec();
+  Form1.KeepClipboardAfterExit();
+  return status;
 }

@@ -1,20 +1,19 @@
 #include "single_instance.h"
 
 #include <QDeadlineTimer>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <cstdio>
 
+#include "x_display_name.h"
+
 namespace {
 
-constexpr int kRequestLimit = 64;
 // A first instance takes its lock a moment before it listens; a later start
 // that finds the lock waits this long for the socket to answer.
 constexpr int kAnswerTimeoutMs = 3000;
-const QByteArray kAnswer = "ok\n";
 
 }  // namespace
 
@@ -46,33 +45,15 @@ SingleInstance::Start SingleInstance::Begin(const QByteArray& request) {
 }
 
 void SingleInstance::Listen() {
-  server_ = new QLocalServer(this);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
   // We hold the lock, so a socket left there belongs to a dead instance.
-  QLocalServer::removeServer(path_);
-  if (!server_->listen(path_)) {
+  QString why;
+  if (!listener_.Listen(path_, &why)) {
     std::fprintf(stderr, "lumvik: a second start will not find this one: %s\n",
-                 qPrintable(server_->errorString()));
+                 qPrintable(why));
     return;
   }
-  connect(server_, &QLocalServer::newConnection, this, &SingleInstance::Answer);
-}
-
-void SingleInstance::Answer() {
-  while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    connect(socket, &QLocalSocket::disconnected, socket,
-            &QLocalSocket::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-      if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > kRequestLimit) socket->abort();
-        return;
-      }
-      const QByteArray request = socket->readLine(kRequestLimit).trimmed();
-      emit requested(request);
-      socket->write(kAnswer);
-      socket->disconnectFromServer();
-    });
-  }
+  connect(&listener_, &RequestListener::requested, this,
+          &SingleInstance::requested);
 }
 
 bool SingleInstance::HandOver(const QByteArray& request) {
@@ -86,7 +67,7 @@ bool SingleInstance::HandOver(const QByteArray& request) {
       while (!answer.endsWith('\n') &&
              socket.waitForReadyRead(deadline.remainingTime()))
         answer += socket.readAll();
-      return answer == kAnswer;
+      return answer == RequestListener::kAnswer;
     }
     QThread::msleep(50);
   }
@@ -95,13 +76,9 @@ bool SingleInstance::HandOver(const QByteArray& request) {
 
 QString InstanceName(const DisplaySession& session) {
   QString name = session.qtPlatform + u'-';
-  if (session.qtPlatform == QStringLiteral("xcb")) {
-    // ":0" and ":0.0" are the same server.
-    static const QRegularExpression screen(QStringLiteral("\\.\\d+$"));
-    name += QString::fromLocal8Bit(session.xDisplay).remove(screen);
-  } else {
-    name += QString::fromLocal8Bit(session.waylandDisplay);
-  }
+  name += QString::fromLocal8Bit(session.qtPlatform == QStringLiteral("xcb")
+                                     ? XDisplayName(session.xDisplay)
+                                     : session.waylandDisplay);
   static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._-]"));
   return QStringLiteral("lumvik-") + name.replace(unsafe, QStringLiteral("_"));
 }

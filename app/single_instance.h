@@ -10,8 +10,7 @@
 #include <QString>
 
 #include "display_session.h"
-
-class QLocalServer;
+#include "request_listener.h"
 
 class SingleInstance : public QObject {
   Q_OBJECT
@@ -36,12 +35,13 @@ class SingleInstance : public QObject {
 
  private:
   void Listen();
-  void Answer();
   bool HandOver(const QByteArray& request);
 
   QString path_;
   QLockFile lock_;
-  QLocalServer* server_ = nullptr;
+  // Goes, with its socket, before the lock is let go: a start that then
+  // takes the lock finds no socket of ours to lose its own to.
+  RequestListener listener_;
 };
 
 // The name of the one instance of a session: its platform and its display.

@@ -1,8 +1,10 @@
 #include "clipboard.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <algorithm>
+#include <utility>
+
+#include "clipboard_log.h"
+#include "utf8_text.h"
 
 namespace {
 
@@ -23,12 +25,12 @@ Clipboard::Clipboard(std::unique_ptr<PlatformClipboard> platform,
   burst_.setInterval(0);
   connect(&burst_, &QTimer::timeout, this, &Clipboard::changed);
   connect(platform_.get(), &PlatformClipboard::changed, this,
-          &Clipboard::Changed);
+          &Clipboard::CountChange);
   connect(platform_.get(), &PlatformClipboard::finished, this,
-          &Clipboard::Finished);
+          &Clipboard::TakeRead);
 }
 
-Clipboard::~Clipboard() {
+void Clipboard::keepAfterExit() {
   if (!platform_->holdsOwnCopy()) return;
   platform_->keepAfterExit(written_);
 }
@@ -41,19 +43,20 @@ void Clipboard::paste() {
     return;
   }
   readFrom_ = changes_;
-  reading_ = true;
+  // The snapshot comes later, never from within read(); a read that throws
+  // leaves none on its way.
   platform_->read();
+  reading_ = true;
 }
 
 void Clipboard::copy(const std::optional<QByteArray>& text,
                      const std::optional<QByteArray>& html) {
-  // A change that came while the text was converted still waits in the
-  // event queue: it counts before the write.
-  QCoreApplication::sendPostedEvents(platform_.get(), QEvent::MetaCall);
+  platform_->deliverPendingChanges();
   if (reading_ || lookedAt_ != changes_) return;
   written_ = {};
   written_.text = text;
   written_.html = html;
+  written_.kept = std::exchange(kept_, {});
   platform_->write(written_);
   // X refuses the clipboard to a request older than the owner's, which
   // happens when the reader's connection heard of the owner before Qt's
@@ -61,14 +64,15 @@ void Clipboard::copy(const std::optional<QByteArray>& text,
   if (!platform_->holdsOwnCopy()) lookedAt_.reset();
 }
 
-void Clipboard::Changed() {
+void Clipboard::CountChange() {
   ++changes_;
   burst_.start();
 }
 
-void Clipboard::Finished(const ClipboardSnapshot& snapshot) {
+void Clipboard::TakeRead(const ClipboardSnapshot& snapshot) {
   if (!reading_) return;
   reading_ = false;
+  kept_.clear();
   if (changes_ != readFrom_) {
     // What was read is no longer there; the new content gets a read of its
     // own.
@@ -77,12 +81,30 @@ void Clipboard::Finished(const ClipboardSnapshot& snapshot) {
   }
   lookedAt_ = readFrom_;
   if (!snapshot.answered) {
+    qCWarning(lcClipboard).nospace()
+        << "the clipboard's owner did not answer in time, or the read "
+           "failed: the clipboard is left as it is until it changes or for "
+        << backOffMs_ << " ms";
     retry_.setRemainingTime(backOffMs_);
     backOffMs_ = std::min(2 * backOffMs_, kLastBackOffMs);
     return;
   }
   retry_ = QDeadlineTimer(QDeadlineTimer::Forever);
   backOffMs_ = kFirstBackOffMs;
-  if (snapshot.secret || (!snapshot.text && !snapshot.html)) return;
-  emit pasted(snapshot);
+  if (snapshot.secret) return;
+  // Text in UTF-16 or UTF-32 would be mangled by the joining of its lines;
+  // an HTML that is not UTF-8 text is left out as other rich forms are.
+  if (snapshot.text && !IsUtf8Text(*snapshot.text)) {
+    qCInfo(lcClipboard) << "the clipboard's text is not UTF-8 text (it has a "
+                           "UTF-16 or UTF-32 mark, or NUL bytes): it is left "
+                           "as it is";
+    return;
+  }
+  ClipboardSnapshot convertible = snapshot;
+  if (convertible.html &&
+      !(convertible.html->isValidUtf8() && IsUtf8Text(*convertible.html)))
+    convertible.html.reset();
+  if (!convertible.text && !convertible.html) return;
+  kept_ = convertible.kept;
+  emit pasted(convertible);
 }

@@ -1,8 +1,8 @@
-// Every read and write of the clipboard. Reads go through the platform's
-// reader and come back later; a read starts only when the clipboard may hold
-// something new, never for our own copy, and its text is handed on only when
-// the clipboard did not change while it was read. Writes go through the
-// platform too.
+// The policy of every read and write of the clipboard. Reads go through the
+// platform's backend and come back later; a read starts only when the
+// clipboard may hold something new, never for our own copy, and its text is
+// handed on only when the clipboard did not change while it was read.
+// Writes go through the backend too.
 #pragma once
 
 #include <QByteArray>
@@ -20,31 +20,36 @@ class Clipboard : public QObject {
  public:
   explicit Clipboard(std::unique_ptr<PlatformClipboard> platform,
                      QObject* parent = nullptr);
-  // Keeps our last copy pasteable when we still own the clipboard.
-  ~Clipboard() override;
 
   // Starts a read unless the clipboard has not changed since the last look,
   // holds our own copy, is being read, or waits out a read that timed out.
   void paste();
-  // Puts the plain text and the HTML back as the owner offered them, in
-  // place of everything else, unless the clipboard changed since the read
-  // that gave their source began.
+  // Puts the plain text and the HTML back as the owner offered them, with
+  // the read's flavours that hold no text as they came, in place of
+  // everything else, unless the clipboard changed since the read that gave
+  // their source began. It first takes in the changes that the
+  // backend has seen but not yet delivered, so that a copy made while the
+  // text was converted counts.
   void copy(const std::optional<QByteArray>& text,
             const std::optional<QByteArray>& html);
   // The text last pasted was not used: the next paste reads afresh.
   void forgetLastLook() { lookedAt_.reset(); }
+  // For the program's end: keeps our last copy pasteable when we still own
+  // the clipboard and no clipboard manager takes it. May wait a few seconds
+  // for the keeper to take over.
+  void keepAfterExit();
 
  signals:
   // A read that is still the clipboard's, with a text or HTML and no
-  // secret.
+  // secret, all of it UTF-8 text (see IsUtf8Text); the HTML is valid UTF-8.
   void pasted(const ClipboardSnapshot& snapshot);
   // One signal for a burst of changes, ours included: paste() tells ours
   // apart.
   void changed();
 
  private:
-  void Changed();
-  void Finished(const ClipboardSnapshot& snapshot);
+  void CountChange();
+  void TakeRead(const ClipboardSnapshot& snapshot);
 
   std::unique_ptr<PlatformClipboard> platform_;
   QTimer burst_;
@@ -56,6 +61,8 @@ class Clipboard : public QObject {
   bool reading_ = false;
   QDeadlineTimer retry_;
   int backOffMs_;
+  // The flavours of the last read to offer again beside its conversion.
+  QList<KeptFlavour> kept_;
   // What was written last, for the keeper.
   ClipboardSnapshot written_;
 };

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <QString>
 #include <optional>
 
 #include "clipboard_snapshot.h"
@@ -20,5 +21,5 @@ pid_t StartClipboardKeeper(const ClipboardSnapshot& written,
 inline constexpr char kKeeperWaylandOption[] = "--wayland-data-control";
 
 // The keeper's side: the content that StartClipboardKeeper sent on fd, or
-// nothing when it came incomplete.
-std::optional<ClipboardSnapshot> ReceiveKeptContent(int fd);
+// nothing, with the reason in why, when it came incomplete or malformed.
+std::optional<ClipboardSnapshot> ReceiveKeptContent(int fd, QString* why);

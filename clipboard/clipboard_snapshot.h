@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <optional>
 
 class QMimeData;
@@ -23,6 +24,14 @@ inline constexpr char kUnlabelledText[] = "TEXT";
 inline constexpr char kSecretHint[] = "x-kde-passwordManagerHint";
 }  // namespace mime
 
+// A flavour offered again as it came: its MIME type and its bytes.
+struct KeptFlavour {
+  QByteArray type;
+  QByteArray bytes;
+
+  bool operator==(const KeptFlavour&) const = default;
+};
+
 struct ClipboardSnapshot {
   // False when the owner did not answer in time (or the read failed): then
   // nothing else here is valid and the clipboard must be left alone.
@@ -34,6 +43,9 @@ struct ClipboardSnapshot {
   std::optional<QByteArray> text;
   // text/html, when the owner offers it and sent it in time.
   std::optional<QByteArray> html;
+  // The flavours that hold no text (see KeptAsItCame), in the owner's
+  // order, read only where there is text or HTML to convert.
+  QList<KeptFlavour> kept;
 
   // A read that got no answer.
   static ClipboardSnapshot Unanswered() {
@@ -43,8 +55,8 @@ struct ClipboardSnapshot {
   }
 };
 
-// The text under both its names and the HTML, byte for byte; the caller owns
-// the result.
+// The text under both its names, the HTML and the kept flavours, byte for
+// byte; the caller owns the result.
 QMimeData* ToMimeData(const ClipboardSnapshot& snapshot);
 // What Qt's clipboard holds, as a snapshot; an empty one for nullptr.
 ClipboardSnapshot FromMimeData(const QMimeData* data);

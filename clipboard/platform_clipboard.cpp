@@ -1,7 +1,13 @@
 #include "platform_clipboard.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
+
+void PlatformClipboard::deliverPendingChanges() {
+  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
 
 void PlatformClipboard::write(const ClipboardSnapshot& content) {
   written_ = ToMimeData(content);
@@ -9,7 +15,8 @@ void PlatformClipboard::write(const ClipboardSnapshot& content) {
 }
 
 bool PlatformClipboard::holdsOwnCopy() const {
-  // Qt asks the display server who owns the clipboard now.
+  // Qt asks the display server who owns the clipboard now; our own
+  // QMimeData is deleted once another program takes it.
   return written_ != nullptr &&
          QGuiApplication::clipboard()->mimeData() == written_.data();
 }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <chrono>
+#include <cstddef>
 
 #include "clipboard_snapshot.h"
 
@@ -16,6 +17,10 @@
 // answers within milliseconds, and a second costs a stalled one no more than
 // the tick it stalled.
 inline constexpr std::chrono::milliseconds kOwnerAnswerLimit{1000};
+// One read takes at most this many bytes from the owner, all flavours
+// together: a larger copy is left as it is, and an owner that sends without
+// end is given up on here.
+inline constexpr std::size_t kOwnerReadLimit = std::size_t{256} << 20;
 
 class PlatformClipboard : public QObject {
   Q_OBJECT
@@ -23,9 +28,15 @@ class PlatformClipboard : public QObject {
  public:
   using QObject::QObject;
 
-  // Starts one read; its snapshot arrives with finished() on the GUI thread.
-  // The caller starts no second read before the first has finished.
+  // Starts one read; its snapshot arrives with finished() on the GUI thread,
+  // never before read() has returned. The caller starts no second read
+  // before the first has finished.
   virtual void read() = 0;
+  // Delivers now every changed() that the backend has seen but not yet
+  // delivered, before the policy writes. This one delivers the signals
+  // queued to this object, as a backend that hears of changes on a thread
+  // of its own sends them.
+  virtual void deliverPendingChanges();
   // Puts the content on the clipboard in place of everything else; the
   // caller has checked that the clipboard did not change since the read
   // that gave its source began. Through Qt's clipboard unless the backend

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+#include "clipboard_log.h"
+
 QtPlatformClipboard::QtPlatformClipboard(QObject* parent)
     : PlatformClipboard(parent) {
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
@@ -17,6 +19,8 @@ void QtPlatformClipboard::read() {
     try {
       snapshot = FromMimeData(QGuiApplication::clipboard()->mimeData());
     } catch (...) {
+      qCWarning(lcClipboard).noquote()
+          << "cannot read the clipboard:" << CaughtCause();
       snapshot = {};
       snapshot.answered = false;
     }

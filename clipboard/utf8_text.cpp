@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUtf8StringView>
 
+#include "text_check.h"
+
 std::string_view AsUtf8(const QByteArray& bytes) {
   return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
@@ -16,6 +18,10 @@ QByteArray Latin1ToUtf8(const QByteArray& latin1) {
 }
 
 QByteArray UnlabelledToUtf8(const QByteArray& bytes) {
-  if (QUtf8StringView(bytes).isValidUtf8()) return bytes;
+  if (QUtf8StringView(bytes).isValidUtf8() || !IsUtf8Text(bytes)) return bytes;
   return Latin1ToUtf8(bytes);
+}
+
+bool IsUtf8Text(const QByteArray& bytes) {
+  return lumvik::FindTextFault(AsUtf8(bytes)) == lumvik::TextFault::kNone;
 }

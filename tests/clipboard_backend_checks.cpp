@@ -4,9 +4,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
-#include <QtTest>
 #include <memory>
 
 Owner::Owner(const QStringList& arguments) {
@@ -89,6 +90,9 @@ void AddReadRules() {
   QTest::newRow("text/plain in UTF-8 stays as it is")
       << QStringList{Offer("text/plain", polish)} << true << false
       << Bytes{polish} << Bytes{};
+  QTest::newRow("text/plain in UTF-16 stays as it came")
+      << QStringList{Offer("text/plain", QByteArray("\xff\xfek\0o\0t\0", 8))}
+      << true << false << Bytes{QByteArray("\xff\xfek\0o\0t\0", 8)} << Bytes{};
   QTest::newRow("text/plain that is not UTF-8 is Latin-1")
       << QStringList{Offer("text/plain", "caf\xe9")} << true << false
       << Bytes{"café"} << Bytes{};
@@ -196,4 +200,65 @@ void AddWrittenContent() {
       << Bytes{"kot i&nbsp;pies"} << Bytes{"<b>kot</b> i&nbsp;pies"};
   QTest::newRow("bytes that are not UTF-8 stay as they were")
       << Bytes{"i&nbsp;\xff\xfe"} << Bytes{};
+}
+
+void AddKeptRules() {
+  QTest::addColumn<QStringList>("owner");
+  QTest::addColumn<bool>("answered");
+  QTest::addColumn<QStringList>("kept");
+  const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+  const QString text = Offer("UTF8_STRING", "i w obrazek");
+  QTest::newRow("picture beside the text kept as it came")
+      << QStringList{text, Offer("image/png", png)} << true
+      << QStringList{Offer("image/png", png)};
+  QTest::newRow("files beside their names kept as they came")
+      << QStringList{text, Offer("text/uri-list", "file:///tmp/a\r\n"),
+                     Offer("x-special/gnome-copied-files",
+                           "copy\nfile:///tmp/a")}
+      << true
+      << QStringList{
+             Offer("text/uri-list", "file:///tmp/a\r\n"),
+             Offer("x-special/gnome-copied-files", "copy\nfile:///tmp/a")};
+  QTest::newRow("a word processor's rich forms of the text left out")
+      << QStringList{Offer("text/html", "<p>i kot</p>"),
+                     Offer("text/plain", "i kot"),
+                     Offer("text/rtf", "{\\rtf1 i kot}"),
+                     Offer("text/richtext", "i kot"),
+                     Offer("application/x-openoffice-embed-source-xml;"
+                           "windows_formatname=\"Star Embed Source (XML)\"",
+                           "PK\x03\x04")}
+      << true << QStringList{};
+  QTest::newRow("X11's own targets left out")
+      << QStringList{text, Offer("TIMESTAMP", "\x01\x02\x03\x04")} << true
+      << QStringList{};
+  QTest::newRow("picture alone: nothing read beside no text")
+      << QStringList{Offer("image/png", png)} << true << QStringList{};
+  QTest::newRow("picture that never comes: not answered")
+      << QStringList{"--ignore", "image/png", text, Offer("image/png", png)}
+      << false << QStringList{};
+}
+
+void CheckKept(PlatformClipboard& clipboard) {
+  QFETCH(QStringList, owner);
+  QFETCH(bool, answered);
+  QFETCH(QStringList, kept);
+  Owner running(owner);
+  QVERIFY2(running.ready(), "the test owner did not start");
+  const auto snapshot = ReadOnce(clipboard);
+  QVERIFY2(snapshot, "no snapshot within 30 s");
+  QCOMPARE(snapshot->answered, answered);
+  QStringList got;
+  for (const KeptFlavour& flavour : snapshot->kept)
+    got << Offer(flavour.type.constData(), flavour.bytes);
+  QCOMPARE(got, kept);
+}
+
+qint64 ResidentMb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (QByteArray line = status.readLine(); !line.isEmpty();
+       line = status.readLine())
+    if (line.startsWith("VmRSS:"))
+      return line.mid(6).trimmed().split(' ').first().toLongLong() / 1024;
+  return -1;
 }

@@ -60,3 +60,9 @@ QByteArray BigText(qsizetype megabytes);
 void CheckReadsWhole(PlatformClipboard& clipboard, const QByteArray& text);
 // The columns text and html, and rows of content that Lumvik writes.
 void AddWrittenContent();
+// The columns owner, answered and kept (the flavours kept as they came, as
+// Offer() gives them), and the rows of what a read keeps beside the text.
+void AddKeptRules();
+void CheckKept(PlatformClipboard& clipboard);
+// This process's resident memory.
+qint64 ResidentMb();

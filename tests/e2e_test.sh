@@ -7,10 +7,7 @@ owner_program=$2
 caption=${LUMVIK_CAPTION:?set to the window caption by the build}
 convert=$3
 data=$4
-source "$(dirname "$0")/xvfb_session.sh"
-xvfb_test_session || exit 1
-
-paste_text() { timeout 5 xclip -selection clipboard -o 2>/dev/null; }
+source "$(dirname "$0")/e2e_session.sh"
 
 # copy TEXT [TYPE]: xclip owns the clipboard until another program takes it.
 copy() {
@@ -30,15 +27,6 @@ expect_converted() {
     sleep 0.05
   done
   fail "$1: the clipboard holds '$got', not '$2'"
-}
-
-# expect_left_alone NAME TEXT: two ticks later, the owner still owns it.
-expect_left_alone() {
-  sleep 2.5
-  kill -0 "$owner" 2>/dev/null || fail "$1: the clipboard was taken from its owner"
-  local got
-  got=$(paste_text)
-  [ "$got" = "$2" ] || fail "$1: the clipboard holds '$got', not '$2'"
 }
 
 start_lumvik "$lumvik" "$scratch/lumvik.log" || exit 1
@@ -112,14 +100,14 @@ case "$got" in
   fffe2069266e6273703b6b6f74 | fffe2069206b6f74) ;;
   *) fail "bytes not UTF-8 from xclip: the clipboard holds $got" ;;
 esac
-own_clipboard - text/plain $'\xff\xfe i kot' "text/plain;charset=utf-8" $'\xff\xfe i kot'
+own_clipboard - text/plain $'kot \xff\xfe i kot' "text/plain;charset=utf-8" $'kot \xff\xfe i kot'
 for target in UTF8_STRING text/plain "text/plain;charset=utf-8"; do
   for _ in $(seq 40); do
     got=$(timeout 5 xclip -selection clipboard -o -t "$target" 2>/dev/null | od -An -tx1 | tr -d ' \n')
-    [ "$got" = fffe2069266e6273703b6b6f74 ] && break
+    [ "$got" = 6b6f7420fffe2069266e6273703b6b6f74 ] && break
     sleep 0.05
   done
-  [ "$got" = fffe2069266e6273703b6b6f74 ] ||
+  [ "$got" = 6b6f7420fffe2069266e6273703b6b6f74 ] ||
     fail "bytes not UTF-8 as $target: the clipboard holds $got"
 done
 

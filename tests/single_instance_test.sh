@@ -6,9 +6,6 @@ set -u
 lumvik=$1
 source "$(dirname "$0")/xvfb_session.sh"
 xvfb_test_session || exit 1
-# A runtime directory of this test's own holds the lock and the socket.
-export XDG_RUNTIME_DIR=$scratch/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 openbox >"$scratch/openbox.log" 2>&1 &
 pids+=($!)
 sleep 1
@@ -49,6 +46,13 @@ second_start "plain second start"
 kill -0 "$first" 2>/dev/null || fail "plain second start: the first Lumvik ended"
 [ "$(windows)" -eq 1 ] || fail "plain second start: $(windows) windows"
 converts "plain second start" no
+
+# However the display is spelt, it is the same X server.
+number=${DISPLAY#:}
+for spelling in "unix:$number" ":$number.0" "unix:$number.0"; do
+  DISPLAY=$spelling second_start "second start on $spelling"
+  [ "$(windows)" -eq 1 ] || fail "second start on $spelling: $(windows) windows"
+done
 
 second_start "second start with --on" --on
 [ "$(windows)" -eq 1 ] || fail "second start with --on: $(windows) windows"

@@ -2,9 +2,12 @@
 // and the probe of that platform's display server.
 #include "startup.h"
 
-#include <QtTest>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include "single_instance.h"
+#include "x_display_name.h"
 
 namespace {
 
@@ -222,9 +225,11 @@ class StartupTest : public QObject {
         << "xcb" << QByteArray(":0") << QByteArray() << "lumvik-xcb-_0";
     QTest::newRow("a screen of it is the same server")
         << "xcb" << QByteArray(":0.1") << QByteArray() << "lumvik-xcb-_0";
+    QTest::newRow("unix: is the same server")
+        << "xcb" << QByteArray("unix:0") << QByteArray() << "lumvik-xcb-_0";
     QTest::newRow("a remote X display")
-        << "xcb" << QByteArray("host/unix:3") << QByteArray("wayland-0")
-        << "lumvik-xcb-host_unix_3";
+        << "xcb" << QByteArray("host.example:3") << QByteArray("wayland-0")
+        << "lumvik-xcb-host.example_3";
     QTest::newRow("a wayland compositor")
         << "wayland" << QByteArray(":0") << QByteArray("wayland-1")
         << "lumvik-wayland-wayland-1";
@@ -243,6 +248,31 @@ class StartupTest : public QObject {
     session.xDisplay = xDisplay;
     session.waylandDisplay = waylandDisplay;
     QCOMPARE(InstanceName(session), name);
+  }
+
+  void xDisplayName_data() {
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("name");
+    const auto row = [](const char* rule, const char* display,
+                        const char* name) {
+      QTest::newRow(rule) << QByteArray(display) << QByteArray(name);
+    };
+    row("local display by number", ":151", ":151");
+    row("unix: names the local socket", "unix:151", ":151");
+    row("a screen is the same server", ":151.0", ":151");
+    row("unix: with a screen", "unix:151.1", ":151");
+    row("protocol named", "unix/:151", ":151");
+    row("leading zero", ":0151", ":151");
+    row("a host over the network stays apart", "localhost:151.0",
+        "localhost:151");
+    row("a remote host", "host.example:3.1", "host.example:3");
+    row("no display name comes back as it is", "kot", "kot");
+  }
+
+  void xDisplayName() {
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, name);
+    QCOMPARE(XDisplayName(display), name);
   }
 };
 

@@ -1,7 +1,7 @@
 // The X11 clipboard reader and the keeper on a real X server, against
 // clipboard owners that behave well and badly (tests/x11_owner.py, xclip).
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 #include <optional>
 
@@ -39,9 +39,17 @@ class XcbClipboardTest : public QObject {
         << QStringList{"--ignore", "UTF8_STRING",
                        Offer("UTF8_STRING", "kot i pies")}
         << false << false << Bytes{} << Bytes{};
+    QTest::newRow("INCR text in pieces comes whole")
+        << QStringList{"--incr", "UTF8_STRING", "--pieces", "3",
+                       Offer("UTF8_STRING", "a")}
+        << true << false << Bytes{QByteArray(3 * 128 * 1024, 'a')} << Bytes{};
   }
 
   void read() { CheckRead(*clipboard_); }
+
+  void readKeepsFlavoursWithoutText_data() { AddKeptRules(); }
+
+  void readKeepsFlavoursWithoutText() { CheckKept(*clipboard_); }
 
   void hungOwnerLeavesGuiThreadRunning() {
     CheckHungOwnerLeavesGuiThreadRunning(*clipboard_);
@@ -71,6 +79,30 @@ class XcbClipboardTest : public QObject {
     xclip.waitForFinished(5000);
   }
 
+  void readPastTheLimitIsAbandoned() {
+    // 2,100 pieces of 128 KiB: a little more than the limit, so that a
+    // reader without one ends too.
+    Owner owner({"--incr", "UTF8_STRING", "--pieces", "2100",
+                 Offer("UTF8_STRING", "kot i pies ")});
+    QVERIFY(owner.ready());
+    const qint64 before = ResidentMb();
+    const auto snapshot = ReadOnce(*clipboard_);
+    QVERIFY2(snapshot, "no snapshot within 30 s");
+    QVERIFY(snapshot->answered);
+    QCOMPARE(Shown(snapshot->text), Shown(std::nullopt));
+    QCOMPARE(Shown(snapshot->html), Shown(std::nullopt));
+    // What was read goes back.
+    const qint64 after = ResidentMb();
+    QVERIFY2(after - before < 32,
+             qPrintable(QString("%1 MB, then %2 MB").arg(before).arg(after)));
+    // Reads go on as before.
+    Owner next({Offer("UTF8_STRING", "kot")});
+    QVERIFY(next.ready());
+    const auto again = ReadOnce(*clipboard_);
+    QVERIFY(again && again->text);
+    QCOMPARE(*again->text, QByteArray("kot"));
+  }
+
   void keeperServesUntilTakenOver_data() { AddWrittenContent(); }
 
   void keeperServesUntilTakenOver() {
@@ -89,6 +121,58 @@ class XcbClipboardTest : public QObject {
     Owner next({Offer("UTF8_STRING", "kot")});
     QVERIFY(next.ready());
     QVERIFY2(WaitForExit(keeper), "the keeper did not end when it lost");
+  }
+
+  void keeperKeepsFlavoursWithoutText() {
+    const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    ClipboardSnapshot written;
+    written.text = "i&nbsp;w obrazek";
+    written.kept = {{"image/png", png}, {"text/uri-list", "file:///tmp/a"}};
+    const pid_t keeper = StartClipboardKeeper(written);
+    QVERIFY2(keeper > 0, "the keeper did not start");
+    QCOMPARE(Paste("UTF8_STRING"), *written.text);
+    QCOMPARE(Paste("image/png"), png);
+    QCOMPARE(Paste("text/uri-list"), QByteArray("file:///tmp/a"));
+    Owner next({Offer("UTF8_STRING", "kot")});
+    QVERIFY(next.ready());
+    QVERIFY2(WaitForExit(keeper), "the keeper did not end when it lost");
+  }
+
+  void keeperRefusesMalformedContent_data() {
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QString>("why");
+    const auto length = [](uint64_t size) {
+      return QByteArray(reinterpret_cast<const char*>(&size), sizeof size);
+    };
+    const QByteArray absent(1, '\0');
+    QTest::newRow("length past what a part may hold")
+        << "\x01" + length(uint64_t{1} << 40) + "kot"
+        << "more than";
+    QTest::newRow("length longer than what comes")
+        << "\x01" + length(100) + "kot"
+        << "incomplete";
+    QTest::newRow("mark neither 0 nor 1")
+        << "\x07" + length(3) + "kot" + absent << "neither 0 nor 1";
+  }
+
+  void keeperRefusesMalformedContent() {
+    QFETCH(QByteArray, sent);
+    QFETCH(QString, why);
+    QProcess keeper;
+    keeper.start(QCoreApplication::applicationDirPath() +
+                 "/lumvik-clipboard-keeper");
+    QVERIFY(keeper.waitForStarted(5000));
+    keeper.write(sent);
+    keeper.closeWriteChannel();
+    if (!keeper.waitForFinished(5000)) {
+      keeper.kill();
+      keeper.waitForFinished(5000);
+      QFAIL("the keeper took the content and ran on");
+    }
+    QCOMPARE(keeper.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(keeper.exitCode(), 2);
+    const QString said = QString::fromLocal8Bit(keeper.readAllStandardError());
+    QVERIFY2(said.contains(why), qPrintable(said));
   }
 
   void clipboardManagerKeepsInstead() {

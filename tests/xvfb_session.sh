@@ -1,7 +1,7 @@
 # Sourced by the scripts that run Lumvik on a real X server of their own.
 
 # start_xvfb DIR: starts Xvfb on a free display, sets xvfb_pid and exports
-# DISPLAY for it.
+# DISPLAY for it and XDG_RUNTIME_DIR in DIR.
 start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$1/display" \
     2>"$1/xvfb.log" &
@@ -9,6 +9,11 @@ start_xvfb() {
   for _ in $(seq 100); do [ -s "$1/display" ] && break; sleep 0.1; done
   [ -s "$1/display" ] || { echo "Xvfb did not start"; cat "$1/xvfb.log"; return 1; }
   export DISPLAY=":$(cat "$1/display")"
+  # A runtime folder of the session's own: Lumvik's lock and socket there
+  # are named after the display, which the next session may be given while
+  # the last one's Lumvik still ends.
+  export XDG_RUNTIME_DIR=$1/runtime
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
   unset WAYLAND_DISPLAY XDG_SESSION_TYPE
   export QT_QPA_PLATFORM=xcb
 }
@@ -38,6 +43,27 @@ start_lumvik() {
   window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$lumvik_pid" | head -n 1)
   [ -n "$window" ] || { echo "the window did not appear"; cat "$2"; return 1; }
   xdotool windowfocus --sync "$window"
+}
+
+# start_trayer [ARGUMENT]...: trayer's XEmbed tray, a panel at the screen's
+# top right, with the arguments added; sets trayer_pid.
+start_trayer() {
+  trayer --edge top --align right --height 24 "$@" >/dev/null 2>&1 &
+  trayer_pid=$!
+}
+
+# find_tray_icon: sets icon to the window of Lumvik's that trayer's panel
+# holds, waiting up to five seconds; fails when none comes.
+find_tray_icon() {
+  local panel
+  icon=
+  for _ in $(seq 50); do
+    panel=$(xdotool search --classname '^panel$' 2>/dev/null | head -n 1)
+    [ -n "$panel" ] && icon=$(xwininfo -tree -id "$panel" | awk '/"Lumvik"/ {print $1; exit}')
+    [ -n "$icon" ] && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 # lumvik_switched_on PROGRAM: Xvfb and the program on it, switched on; both

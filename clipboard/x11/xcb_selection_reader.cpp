@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kept_flavours.h"
 #include "platform_clipboard.h"
 #include "utf8_text.h"
 
@@ -21,9 +22,8 @@ using Clock = std::chrono::steady_clock;
 // Properties are read in pieces of this many 32-bit units, so that a big
 // text is never held twice in full.
 constexpr uint32_t kPieceUnits = 256 * 1024;
-// An INCR owner announces a lower bound of the size; more than this is not
-// taken on its word.
-constexpr std::size_t kLargestReservation = 512u << 20;
+// More targets than any program offers: such a copy is left as it is.
+constexpr std::size_t kMostTargets = 1024;
 
 template <typename Reply>
 using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
@@ -89,20 +89,34 @@ bool XcbSelectionReader::SetUp() {
   html_ = Atom(mime::kHtml);
   secret_hint_ = Atom(mime::kSecretHint);
 
+  window_ = NewWindow();
+  xcb_flush(connection_);
+  return !xcb_connection_has_error(connection_);
+}
+
+xcb_window_t XcbSelectionReader::NewWindow() {
   const xcb_screen_t* screen =
       xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-  window_ = xcb_generate_id(connection_);
+  const xcb_window_t window = xcb_generate_id(connection_);
   const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-  xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0,
+  xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, screen->root, 0,
                     0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                     XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
   xcb_xfixes_select_selection_input(
-      connection_, window_, clipboard_,
+      connection_, window, clipboard_,
       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+  return window;
+}
+
+void XcbSelectionReader::RenewWindow() {
+  // The new window watches the owner before the old one goes, so that no
+  // change is missed.
+  const xcb_window_t old = window_;
+  window_ = NewWindow();
+  xcb_destroy_window(connection_, old);
   xcb_flush(connection_);
-  return !xcb_connection_has_error(connection_);
 }
 
 void XcbSelectionReader::Wake() { wake_.Wake(); }
@@ -152,7 +166,9 @@ bool XcbSelectionReader::WaitForWake() {
   return !wake_.Stopped() && Connected();
 }
 
-bool XcbSelectionReader::TakeProperty(QByteArray* data, xcb_atom_t* type) {
+XcbSelectionReader::Outcome XcbSelectionReader::TakeProperty(QByteArray* data,
+                                                             xcb_atom_t* type,
+                                                             uint8_t* format) {
   uint32_t offset = 0;
   for (;;) {
     const auto reply = Own(xcb_get_property_reply(
@@ -160,24 +176,30 @@ bool XcbSelectionReader::TakeProperty(QByteArray* data, xcb_atom_t* type) {
         xcb_get_property(connection_, 1, window_, property_,
                          XCB_GET_PROPERTY_TYPE_ANY, offset, kPieceUnits),
         nullptr));
-    if (!reply || reply->type == XCB_NONE) return false;
+    if (!reply || reply->type == XCB_NONE) return Outcome::kRefused;
     *type = reply->type;
+    *format = reply->format;
     const int length = xcb_get_property_value_length(reply.get());
+    const std::size_t whole =
+        std::size_t{static_cast<uint32_t>(length)} + reply->bytes_after;
+    if (offset == 0 && static_cast<std::size_t>(data->size()) + whole > room_)
+      return Outcome::kTooLarge;
     // A whole property is reserved at once; INCR pieces grow the array as
     // appends do, never by a reservation each.
     if (offset == 0 && data->isEmpty())
-      data->reserve(length + qsizetype{reply->bytes_after});
+      data->reserve(static_cast<qsizetype>(whole));
     data->append(static_cast<const char*>(xcb_get_property_value(reply.get())),
                  length);
-    if (reply->bytes_after == 0) return true;
+    if (reply->bytes_after == 0) return Outcome::kAnswered;
     offset += static_cast<uint32_t>(length) / 4;
   }
 }
 
-bool XcbSelectionReader::FetchIncrementally(QByteArray* data,
-                                            std::size_t size_hint) {
-  data->reserve(
-      static_cast<qsizetype>(std::min(size_hint, kLargestReservation)));
+XcbSelectionReader::Outcome XcbSelectionReader::FetchIncrementally(
+    QByteArray* data, uint8_t* format, std::size_t size_hint) {
+  // The size an INCR owner announces is a lower bound.
+  if (size_hint > room_) return Outcome::kTooLarge;
+  data->reserve(static_cast<qsizetype>(size_hint));
   auto deadline = Clock::now() + kOwnerAnswerLimit;
   while (Event event = NextEvent(deadline)) {
     if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) continue;
@@ -188,15 +210,29 @@ bool XcbSelectionReader::FetchIncrementally(QByteArray* data,
       continue;
     const qsizetype before = data->size();
     xcb_atom_t type = XCB_NONE;
-    if (!TakeProperty(data, &type)) continue;
+    const Outcome piece = TakeProperty(data, &type, format);
+    if (piece == Outcome::kTooLarge) return piece;
+    if (piece != Outcome::kAnswered) continue;
     // Deleting the piece asked for the next one; an empty piece ends it.
-    if (data->size() == before) return true;
+    if (data->size() == before) return Outcome::kAnswered;
     deadline = Clock::now() + kOwnerAnswerLimit;
   }
-  return false;
+  return Outcome::kTimedOut;
 }
 
 XcbSelectionReader::Transfer XcbSelectionReader::Fetch(xcb_atom_t target) {
+  Transfer transfer = Request(target);
+  if (transfer.outcome == Outcome::kAnswered) {
+    room_ -= static_cast<std::size_t>(transfer.data.size());
+  } else {
+    // Memory goes back at once: nothing of a transfer given up on is used.
+    transfer.data = QByteArray();
+    if (transfer.outcome != Outcome::kRefused) RenewWindow();
+  }
+  return transfer;
+}
+
+XcbSelectionReader::Transfer XcbSelectionReader::Request(xcb_atom_t target) {
   Transfer transfer;
   xcb_delete_property(connection_, window_, property_);
   xcb_convert_selection(connection_, window_, clipboard_, target, property_,
@@ -211,36 +247,35 @@ XcbSelectionReader::Transfer XcbSelectionReader::Fetch(xcb_atom_t target) {
         answer->target != target)
       continue;
     xcb_atom_t type = XCB_NONE;
-    if (answer->property == XCB_NONE || !TakeProperty(&transfer.data, &type)) {
-      transfer.outcome = Outcome::kRefused;
+    transfer.outcome =
+        answer->property == XCB_NONE
+            ? Outcome::kRefused
+            : TakeProperty(&transfer.data, &type, &transfer.format);
+    if (transfer.outcome != Outcome::kAnswered || type != incr_)
       return transfer;
-    }
-    if (type == incr_) {
-      uint32_t size_hint = 0;
-      if (transfer.data.size() >= 4)
-        std::memcpy(&size_hint, transfer.data.constData(), sizeof size_hint);
-      transfer.data.clear();
-      if (!FetchIncrementally(&transfer.data, size_hint)) {
-        transfer.data.clear();
-        return transfer;
-      }
-    }
-    transfer.outcome = Outcome::kAnswered;
+    uint32_t size_hint = 0;
+    if (transfer.data.size() >= 4)
+      std::memcpy(&size_hint, transfer.data.constData(), sizeof size_hint);
+    transfer.data.clear();
+    transfer.outcome =
+        FetchIncrementally(&transfer.data, &transfer.format, size_hint);
     return transfer;
   }
   return transfer;
 }
 
 ClipboardSnapshot XcbSelectionReader::Read() {
-  ClipboardSnapshot snapshot;
-  snapshot.answered = false;
+  ClipboardSnapshot unanswered;
+  unanswered.answered = false;
+  // A read past the limit is abandoned: answered, with nothing to convert,
+  // the clipboard is left as it is until it changes.
+  const ClipboardSnapshot too_large;
+  room_ = kOwnerReadLimit;
   const auto owner = Own(xcb_get_selection_owner_reply(
       connection_, xcb_get_selection_owner(connection_, clipboard_), nullptr));
-  if (!owner) return snapshot;
-  if (owner->owner == XCB_NONE) {
-    snapshot.answered = true;
-    return snapshot;
-  }
+  if (!owner) return unanswered;
+  ClipboardSnapshot snapshot;
+  if (owner->owner == XCB_NONE) return snapshot;
 
   // The text targets in the order they are preferred. An owner that does
   // not list its targets is asked for each.
@@ -248,37 +283,37 @@ ClipboardSnapshot XcbSelectionReader::Read() {
                                    plain_mime_};
   bool offers_html = true;
   bool offers_hint = false;
+  std::vector<xcb_atom_t> offered;
   const Transfer targets = Fetch(targets_);
-  if (targets.outcome == Outcome::kTimedOut) return snapshot;
+  if (targets.outcome == Outcome::kTimedOut) return unanswered;
+  if (targets.outcome == Outcome::kTooLarge) return too_large;
   if (targets.outcome == Outcome::kAnswered) {
     const auto* begin =
         reinterpret_cast<const xcb_atom_t*>(targets.data.data());
-    const auto* end = begin + targets.data.size() / sizeof(xcb_atom_t);
-    const auto offered = [&](xcb_atom_t atom) {
-      return std::find(begin, end, atom) != end;
+    offered.assign(begin, begin + targets.data.size() / sizeof(xcb_atom_t));
+    if (offered.size() > kMostTargets) return too_large;
+    const auto offers = [&](xcb_atom_t atom) {
+      return std::find(offered.begin(), offered.end(), atom) != offered.end();
     };
-    std::erase_if(texts, [&](xcb_atom_t atom) { return !offered(atom); });
-    offers_html = offered(html_);
-    offers_hint = offered(secret_hint_);
+    std::erase_if(texts, [&](xcb_atom_t atom) { return !offers(atom); });
+    offers_html = offers(html_);
+    offers_hint = offers(secret_hint_);
   }
 
-  snapshot.answered = true;
   if (offers_hint) {
     const Transfer hint = Fetch(secret_hint_);
-    if (hint.outcome == Outcome::kTimedOut) {
-      snapshot.answered = false;
-    } else if (hint.outcome == Outcome::kAnswered && hint.data == "secret") {
+    if (hint.outcome == Outcome::kTimedOut) return unanswered;
+    if (hint.outcome == Outcome::kTooLarge) return too_large;
+    if (hint.outcome == Outcome::kAnswered && hint.data == "secret") {
       snapshot.secret = true;
+      return snapshot;
     }
-    if (!snapshot.answered || snapshot.secret) return snapshot;
   }
   for (const xcb_atom_t target : texts) {
     Transfer text = Fetch(target);
     if (text.outcome == Outcome::kRefused) continue;
-    if (text.outcome == Outcome::kTimedOut) {
-      snapshot.answered = false;
-      return snapshot;
-    }
+    if (text.outcome == Outcome::kTimedOut) return unanswered;
+    if (text.outcome == Outcome::kTooLarge) return too_large;
     if (target == XCB_ATOM_STRING)
       snapshot.text = Latin1ToUtf8(text.data);
     else if (target == plain_mime_)
@@ -291,10 +326,60 @@ ClipboardSnapshot XcbSelectionReader::Read() {
   // is converted without it.
   if (offers_html) {
     Transfer html = Fetch(html_);
+    if (html.outcome == Outcome::kTooLarge) return too_large;
     if (html.outcome == Outcome::kAnswered)
       snapshot.html = std::move(html.data);
   }
-  return snapshot;
+  // The rest goes back beside the conversion as it came; where any of it
+  // cannot be read in time, the clipboard is left as it is.
+  if (!snapshot.text && !snapshot.html) return snapshot;
+  switch (ReadKept(offered, &snapshot.kept)) {
+    case Outcome::kTimedOut:
+      return unanswered;
+    case Outcome::kTooLarge:
+      return too_large;
+    default:
+      return snapshot;
+  }
+}
+
+XcbSelectionReader::Outcome XcbSelectionReader::ReadKept(
+    const std::vector<xcb_atom_t>& offered, QList<KeptFlavour>* kept) {
+  LearnNames(offered);
+  std::vector<xcb_atom_t> asked;
+  for (const xcb_atom_t target : offered) {
+    const QByteArray& type = names_[target];
+    if (!KeptAsItCame(type) ||
+        std::find(asked.begin(), asked.end(), target) != asked.end())
+      continue;
+    asked.push_back(target);
+    Transfer flavour = Fetch(target);
+    if (flavour.outcome == Outcome::kTimedOut ||
+        flavour.outcome == Outcome::kTooLarge)
+      return flavour.outcome;
+    // Atoms, numbers and X resources mean something to their owner alone;
+    // only bytes can be offered again.
+    if (flavour.outcome == Outcome::kAnswered && flavour.format == 8)
+      kept->append({type, std::move(flavour.data)});
+  }
+  return Outcome::kAnswered;
+}
+
+void XcbSelectionReader::LearnNames(const std::vector<xcb_atom_t>& atoms) {
+  if (names_.size() > 8 * kMostTargets) names_.clear();
+  // Asked all at once, so that a long list costs one round trip.
+  std::vector<std::pair<xcb_atom_t, xcb_get_atom_name_cookie_t>> asked;
+  for (const xcb_atom_t atom : atoms)
+    if (atom != XCB_NONE && !names_.contains(atom))
+      asked.emplace_back(atom, xcb_get_atom_name(connection_, atom));
+  for (const auto& [atom, cookie] : asked) {
+    const auto reply =
+        Own(xcb_get_atom_name_reply(connection_, cookie, nullptr));
+    names_[atom] = reply
+                       ? QByteArray(xcb_get_atom_name_name(reply.get()),
+                                    xcb_get_atom_name_name_length(reply.get()))
+                       : QByteArray();
+  }
 }
 
 }  // namespace detail

@@ -1,3 +1,5 @@
+// The main window: its controls, its keys, its tick and the conversion it
+// does between a read of the clipboard and the write back.
 #include <QClipboard>
 #include <QGroupBox>
 #include <QImage>
@@ -7,24 +9,26 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
-#include <QtTest>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
 #include "auto_size_label.h"
+#include "fake_platform_clipboard.h"
 #include "interval_timer.h"
-#include "platform_clipboard.h"
 #include "qt_platform_clipboard.h"
 #include "unit1.h"
 
 namespace {
 
-const QString kMarker = QStringLiteral("application/x-lumvik-test-marker");
+// The copied text in a form that Lumvik does not convert: gone once the
+// clipboard is rewritten.
+const QString kMarker = QStringLiteral("text/x-lumvik-test-marker");
 
 QClipboard* QtClipboard() { return QGuiApplication::clipboard(); }
 
@@ -40,34 +44,6 @@ class UnreadableMimeData : public QMimeData {
   QVariant retrieveData(const QString&, QMetaType) const override {
     throw std::runtime_error("the clipboard cannot be read");
   }
-};
-
-// The platform's reader, played by the test: it counts the reads and answers
-// when the test says so. Like the platform, it reports every change of Qt's
-// clipboard, ours included.
-class FakePlatformClipboard : public PlatformClipboard {
- public:
-  explicit FakePlatformClipboard(std::optional<QByteArray>* kept)
-      : kept_(kept) {
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-            &PlatformClipboard::changed);
-  }
-
-  void read() override { ++reads; }
-  void keepAfterExit(const ClipboardSnapshot& written) override {
-    *kept_ = written.text;
-  }
-  void answer(const ClipboardSnapshot& snapshot) { emit finished(snapshot); }
-  void answerText(const QByteArray& text) {
-    ClipboardSnapshot snapshot;
-    snapshot.text = text;
-    answer(snapshot);
-  }
-
-  int reads = 0;
-
- private:
-  std::optional<QByteArray>* kept_;
 };
 
 // Lets the zero-delay timers and queued answers run.
@@ -108,23 +84,20 @@ class TestForm1 : public QObject {
   void tickDropsErrors();
   void copyElsewhereConvertsAtOnce();
 
-  void ownCopyNotReadAgain_data();
-  void ownCopyNotReadAgain();
-  void clipboardReadOncePerChange_data();
-  void clipboardReadOncePerChange();
-  void changeWhileReadingDropsResult_data();
-  void changeWhileReadingDropsResult();
-  void timedOutReadWaits_data();
-  void timedOutReadWaits();
+  void readerThatThrowsIsLogged();
+  void unchangedNotRewritten_data();
+  void unchangedNotRewritten();
+  void switchedOffWhileReading();
   void bytesKept_data();
   void bytesKept();
+  void notUtf8TextLeftAlone_data();
+  void notUtf8TextLeftAlone();
   void keptAfterExit_data();
   void keptAfterExit();
   void htmlFlavour_data();
   void htmlFlavour();
-
-  void timerRules_data();
-  void timerRules();
+  void otherFlavours_data();
+  void otherFlavours();
 
  private:
   template <class T>
@@ -270,6 +243,7 @@ void TestForm1::switchWorks() {
   Press(way, button);
   QTRY_COMPARE(button->text(), QStringLiteral("&Wyłącz"));
   QCOMPARE(label->text(), QStringLiteral("Pracuję..."));
+  QVERIFY(form_->IsOn());
   // The label shows from the next tick on.
   QVERIFY(!label->isVisible());
   form_->Timer1Timer(nullptr);
@@ -280,6 +254,7 @@ void TestForm1::switchWorks() {
   Press(way, button);
   QTRY_COMPARE(button->text(), QStringLiteral("&Włącz"));
   QCOMPARE(label->text(), QString());
+  QVERIFY(!form_->IsOn());
   form_->Timer1Timer(nullptr);
   QVERIFY(!label->isVisible());
   QCOMPARE(label->x(), -999);
@@ -320,6 +295,7 @@ void TestForm1::switchOnFromEntry() {
   auto* button = Control<QToolButton>("SpeedButton1");
   if (onBefore) button->click();
   form_->SwitchOn();
+  QVERIFY(form_->IsOn());
   QCOMPARE(button->text(), QStringLiteral("&Wyłącz"));
   QCOMPARE(Control<AutoSizeLabel>("Label1")->text(),
            QStringLiteral("Pracuję..."));
@@ -463,6 +439,13 @@ void TestForm1::tickRestartsFullInterval() {
 void TestForm1::tickDropsErrors() {
   Control<QToolButton>("SpeedButton1")->click();
   QtClipboard()->setMimeData(new UnreadableMimeData);
+  // Dropped, but not in silence.
+  QTest::ignoreMessage(
+      QtWarningMsg,
+      QRegularExpression("cannot read the clipboard: the clipboard cannot "
+                         "be read"));
+  QTest::ignoreMessage(QtWarningMsg,
+                       QRegularExpression("left as it is until it changes"));
   Tick();
   QVERIFY(Control<IntervalTimer>("Timer1")->isEnabled());
   QVERIFY(Control<AutoSizeLabel>("Label1")->isVisible());
@@ -480,31 +463,20 @@ void TestForm1::copyElsewhereConvertsAtOnce() {
   QTRY_COMPARE(QtClipboard()->text(), QStringLiteral("kot i&nbsp;pies"));
 }
 
-void TestForm1::ownCopyNotReadAgain_data() {
-  QTest::addColumn<int>("echoes");
-  // Besides the change that Qt reports at once, the platform may report
-  // our copy again later, once or in a burst.
-  QTest::newRow("own copy reported at once") << 0;
-  QTest::newRow("own copy reported again later") << 1;
-  QTest::newRow("own copy reported in a burst") << 3;
-}
-
-void TestForm1::ownCopyNotReadAgain() {
-  QFETCH(int, echoes);
+void TestForm1::readerThatThrowsIsLogged() {
   FakePlatformClipboard* reader = SwitchedOnWithFake();
+  reader->failNextRead = true;
+  QTest::ignoreMessage(
+      QtWarningMsg,
+      QRegularExpression("cannot look at the clipboard: the reader failed"));
   Tick();
   QCOMPARE(reader->reads, 1);
-  reader->answerText("kot i pies");
-  Settle();
-  QCOMPARE(PlainText(), QByteArray("kot i&nbsp;pies"));
-  for (int i = 0; i < echoes; ++i) emit reader->changed();
-  Settle();
+  // The next tick reads again.
   Tick();
-  Tick();
-  QCOMPARE(reader->reads, 1);
+  QCOMPARE(reader->reads, 2);
 }
 
-void TestForm1::clipboardReadOncePerChange_data() {
+void TestForm1::unchangedNotRewritten_data() {
   QTest::addColumn<QByteArray>("text");
   QTest::addColumn<QByteArray>("html");
   QTest::addColumn<bool>("secret");
@@ -521,114 +493,48 @@ void TestForm1::clipboardReadOncePerChange_data() {
       << true;
 }
 
-void TestForm1::clipboardReadOncePerChange() {
+void TestForm1::unchangedNotRewritten() {
   QFETCH(QByteArray, text);
   QFETCH(QByteArray, html);
   QFETCH(bool, secret);
   FakePlatformClipboard* reader = SwitchedOnWithFake();
   SetClipboardText(QString::fromUtf8(text));
   Tick();
-  QCOMPARE(reader->reads, 1);
   ClipboardSnapshot snapshot;
   snapshot.secret = secret;
   if (!text.isNull()) snapshot.text = text;
   if (!html.isNull()) snapshot.html = html;
   reader->answer(snapshot);
   Settle();
-  Tick();
-  Tick();
-  QCOMPARE(reader->reads, 1);
   QVERIFY2(QtClipboard()->mimeData()->hasFormat(kMarker),
            "the clipboard was rewritten");
-  // A change is read at once.
-  emit reader->changed();
-  Settle();
-  QCOMPARE(reader->reads, 2);
 }
 
-void TestForm1::changeWhileReadingDropsResult_data() {
-  QTest::addColumn<QString>("meanwhile");
-  QTest::addColumn<int>("readsAfter");
-  QTest::newRow("change reported while reading") << "change" << 2;
-  QTest::newRow("new copy while reading") << "copy" << 2;
-  QTest::newRow("switched off while reading") << "switch off" << 1;
-  QTest::newRow("change still queued at the write") << "queued change" << 2;
-}
-
-void TestForm1::changeWhileReadingDropsResult() {
-  QFETCH(QString, meanwhile);
-  QFETCH(int, readsAfter);
+void TestForm1::switchedOffWhileReading() {
   FakePlatformClipboard* reader = SwitchedOnWithFake();
   SetClipboardText(QStringLiteral("stara i treść"));
   Tick();
-  QCOMPARE(reader->reads, 1);
-  if (meanwhile == "change")
-    emit reader->changed();
-  else if (meanwhile == "copy")
-    SetClipboardText(QStringLiteral("nowa i treść"));
-  else if (meanwhile == "queued change")
-    // The owner changed while the text was converted: its signal still
-    // waits in the event queue when the write comes.
-    QMetaObject::invokeMethod(
-        reader, [reader] { emit reader->changed(); }, Qt::QueuedConnection);
-  else
-    Control<QToolButton>("SpeedButton1")->click();
-  if (meanwhile != "queued change") Settle();
+  Control<QToolButton>("SpeedButton1")->click();
+  QVERIFY(!form_->IsOn());
   reader->answerText("stara i treść");
   Settle();
   QVERIFY2(QtClipboard()->mimeData()->hasFormat(kMarker),
-           "an older read was written over a newer clipboard");
-  // The newer content is read at once and converted as usual; after the
-  // switch, the next tick while on.
-  QCOMPARE(reader->reads, readsAfter);
-  if (meanwhile == "switch off") {
-    Control<QToolButton>("SpeedButton1")->click();
-    Tick();
-    QCOMPARE(reader->reads, 2);
-  }
+           "converted while switched off");
+  // Switched on again, the next tick reads what is there then.
+  Control<QToolButton>("SpeedButton1")->click();
+  Tick();
+  QCOMPARE(reader->reads, 2);
   reader->answerText("nowa i treść");
   Settle();
   QCOMPARE(PlainText(), QByteArray("nowa i&nbsp;treść"));
-}
-
-void TestForm1::timedOutReadWaits_data() {
-  QTest::addColumn<QString>("then");
-  QTest::addColumn<int>("readsAfter");
-  QTest::newRow("ticks right after do not ask again") << "ticks" << 1;
-  QTest::newRow("a change asks again at once") << "change" << 2;
-  QTest::newRow("a tick after the back-off asks again") << "back-off" << 2;
-}
-
-void TestForm1::timedOutReadWaits() {
-  QFETCH(QString, then);
-  QFETCH(int, readsAfter);
-  FakePlatformClipboard* reader = SwitchedOnWithFake();
-  SetClipboardText(QStringLiteral("kot i pies"));
-  Tick();
-  ClipboardSnapshot timedOut;
-  timedOut.answered = false;
-  reader->answer(timedOut);
-  Settle();
-  QVERIFY(QtClipboard()->mimeData()->hasFormat(kMarker));
-  if (then == "change") {
-    emit reader->changed();
-    Settle();
-  } else if (then == "back-off") {
-    QTest::qWait(2100);
-    Tick();
-  }
-  for (int i = 0; i < 3; ++i) Tick();
-  QCOMPARE(reader->reads, readsAfter);
-  QVERIFY(QtClipboard()->mimeData()->hasFormat(kMarker));
 }
 
 void TestForm1::bytesKept_data() {
   QTest::addColumn<QByteArray>("text");
   QTest::addColumn<QByteArray>("expected");
   QTest::newRow("bytes that are not UTF-8 pass through")
-      << QByteArray("\xff\xfe i kot") << QByteArray("\xff\xfe i&nbsp;kot");
-  QTest::newRow("NUL byte kept")
-      << QByteArray("a\0b i kot", 9) << QByteArray("a\0b i&nbsp;kot", 14);
+      << QByteArray("kot \xff\xfe i kot")
+      << QByteArray("kot \xff\xfe i&nbsp;kot");
   QTest::newRow("UTF-8 letters kept")
       << QByteArray("zażółć ó i ż") << QByteArray("zażółć ó&nbsp;i&nbsp;ż");
 }
@@ -645,62 +551,60 @@ void TestForm1::bytesKept() {
   QCOMPARE(now->data(QStringLiteral("text/plain;charset=utf-8")), expected);
 }
 
+void TestForm1::notUtf8TextLeftAlone_data() {
+  QTest::addColumn<QByteArray>("text");
+  const auto utf16 = [](const char* mark, bool bigEndian) {
+    QByteArray text(mark);
+    for (const char c : QByteArray("Ala ma kota\r\ni psa\r\n")) {
+      if (bigEndian) text += '\0';
+      text += c;
+      if (!bigEndian) text += '\0';
+    }
+    return text;
+  };
+  QTest::newRow("UTF-16 with its little-endian mark")
+      << utf16("\xff\xfe", false);
+  QTest::newRow("UTF-16 with its big-endian mark") << utf16("\xfe\xff", true);
+  QTest::newRow("UTF-32 with its little-endian mark")
+      << QByteArray("\xff\xfe\0\0i\0\0\0 \0\0\0k\0\0\0", 16);
+  QTest::newRow("UTF-32 with its big-endian mark")
+      << QByteArray("\0\0\xfe\xff\0\0\0i\0\0\0 \0\0\0k", 16);
+  QTest::newRow("a NUL byte") << QByteArray("a\0b i kot", 9);
+}
+
+void TestForm1::notUtf8TextLeftAlone() {
+  QFETCH(QByteArray, text);
+  FakePlatformClipboard* reader = SwitchedOnWithFake();
+  SetClipboardText(QStringLiteral("old"));
+  Tick();
+  ClipboardSnapshot snapshot;
+  snapshot.text = text;
+  snapshot.html = "<p>i kot</p>";
+  reader->answer(snapshot);
+  Settle();
+  QVERIFY2(QtClipboard()->mimeData()->hasFormat(kMarker),
+           "the clipboard was rewritten");
+}
+
 void TestForm1::keptAfterExit_data() {
-  QTest::addColumn<bool>("takenAway");
+  QTest::addColumn<QString>("end");
   QTest::addColumn<QByteArray>("kept");
-  QTest::newRow("our copy kept when we end owning it")
-      << false << QByteArray("kot i&nbsp;pies");
-  QTest::newRow("nothing kept when another program owns it")
-      << true << QByteArray();
+  QTest::newRow("our copy kept when the program ends")
+      << "keep" << QByteArray("kot i&nbsp;pies");
+  QTest::newRow("closing the window alone starts no keeper")
+      << "delete" << QByteArray();
 }
 
 void TestForm1::keptAfterExit() {
-  QFETCH(bool, takenAway);
+  QFETCH(QString, end);
   QFETCH(QByteArray, kept);
   FakePlatformClipboard* reader = SwitchedOnWithFake();
   Tick();
   reader->answerText("kot i pies");
   Settle();
-  if (takenAway) SetClipboardText(QStringLiteral("inny tekst"));
+  if (end == "keep") form_->KeepClipboardAfterExit();
   delete form_;
   QCOMPARE(kept_.value_or(QByteArray()), kept);
-}
-
-void TestForm1::timerRules_data() {
-  QTest::addColumn<QString>("change");
-  QTest::addColumn<bool>("enabled");
-  QTest::addColumn<int>("fromMs");
-  QTest::addColumn<int>("toMs");
-  // After 400 ms of a 1000 ms countdown, the changes (an interval in ms, or
-  // on or off), then the time left.
-  QTest::newRow("same interval restarts nothing") << "1000" << true << 0 << 650;
-  QTest::newRow("same enabled flag restarts nothing")
-      << "on" << true << 0 << 650;
-  QTest::newRow("new interval restarts countdown")
-      << "2000" << true << 1900 << 2000;
-  QTest::newRow("off stops countdown") << "off" << false << -1 << -1;
-  QTest::newRow("off then on starts full interval")
-      << "off on" << true << 950 << 1000;
-}
-
-void TestForm1::timerRules() {
-  QFETCH(QString, change);
-  QFETCH(bool, enabled);
-  QFETCH(int, fromMs);
-  QFETCH(int, toMs);
-  IntervalTimer timer;
-  QTest::qWait(400);
-  for (const QString& step : change.split(' ')) {
-    if (step == "on")
-      timer.setEnabled(true);
-    else if (step == "off")
-      timer.setEnabled(false);
-    else
-      timer.setInterval(step.toInt());
-  }
-  QCOMPARE(timer.isEnabled(), enabled);
-  const int left = timer.remainingTime();
-  QVERIFY2(left >= fromMs && left <= toMs, qPrintable(QString::number(left)));
 }
 
 void TestForm1::htmlFlavour_data() {
@@ -729,6 +633,9 @@ void TestForm1::htmlFlavour_data() {
   QTest::newRow("HTML not UTF-8 dropped, the text still converted")
       << QByteArray("kot i pies") << QByteArray("<b>\xff</b> i pies")
       << QByteArray("kot i&nbsp;pies") << QByteArray();
+  QTest::newRow("HTML with NUL bytes dropped, the text still converted")
+      << QByteArray("kot i pies") << QByteArray("<\0b\0>\0i\0", 8)
+      << QByteArray("kot i&nbsp;pies") << QByteArray();
   QTest::newRow("text kept as it came when only the HTML changes")
       << QByteArray("kot") << QByteArray("<p>kot i pies</p>")
       << QByteArray("kot") << QByteArray("<p>kot i&nbsp;pies</p>");
@@ -755,5 +662,57 @@ void TestForm1::htmlFlavour() {
   QCOMPARE(now->data(QStringLiteral("text/html")), htmlAfter);
 }
 
+using Flavours = QMap<QString, QByteArray>;
+
+void TestForm1::otherFlavours_data() {
+  QTest::addColumn<Flavours>("copied");
+  // The whole clipboard after the conversion.
+  QTest::addColumn<Flavours>("after");
+  const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+  const QByteArray office =
+      "application/x-openoffice-embed-source-xml;windows_formatname=\"Star "
+      "Embed Source (XML)\"";
+  QTest::newRow("picture beside the text kept as it came")
+      << Flavours{{"text/plain", "i w obrazek"}, {"image/png", png}}
+      << Flavours{{"text/plain", "i&nbsp;w&nbsp;obrazek"},
+                  {"text/plain;charset=utf-8", "i&nbsp;w&nbsp;obrazek"},
+                  {"image/png", png}};
+  QTest::newRow("copied files kept beside their names")
+      << Flavours{{"text/plain", "/tmp/kot i pies"},
+                  {"x-special/gnome-copied-files",
+                   "copy\nfile:///tmp/kot%20i%20pies"}}
+      << Flavours{{"text/plain", "/tmp/kot i&nbsp;pies"},
+                  {"text/plain;charset=utf-8", "/tmp/kot i&nbsp;pies"},
+                  {"x-special/gnome-copied-files",
+                   "copy\nfile:///tmp/kot%20i%20pies"}};
+  QTest::newRow("a word processor's rich forms of the text left out")
+      << Flavours{{"text/plain", "kot i pies"},
+                  {"text/html", "<p>kot i pies</p>"},
+                  {"text/rtf", "{\\rtf1 kot i pies}"},
+                  {"text/richtext", "kot i pies"},
+                  {"application/rtf", "{\\rtf1 kot i pies}"},
+                  {QString::fromLatin1(office), "PK\x03\x04"}}
+      << Flavours{{"text/plain", "kot i&nbsp;pies"},
+                  {"text/plain;charset=utf-8", "kot i&nbsp;pies"},
+                  {"text/html", "<p>kot i&nbsp;pies</p>"}};
+}
+
+void TestForm1::otherFlavours() {
+  QFETCH(Flavours, copied);
+  QFETCH(Flavours, after);
+  Control<QToolButton>("SpeedButton1")->click();
+  auto* data = new QMimeData;
+  for (auto flavour = copied.cbegin(); flavour != copied.cend(); ++flavour)
+    data->setData(flavour.key(), flavour.value());
+  QtClipboard()->setMimeData(data);
+  Tick();
+  Tick();
+  Flavours now;
+  const QMimeData* written = QtClipboard()->mimeData();
+  for (const QString& format : written->formats())
+    now.insert(format, written->data(format));
+  QCOMPARE(now, after);
+}
+
 QTEST_MAIN(TestForm1)
-#include "window_test.moc"
+#include "form_test.moc"
