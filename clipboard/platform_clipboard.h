@@ -21,6 +21,8 @@ inline constexpr std::chrono::milliseconds kOwnerAnswerLimit{1000};
 // together: a larger copy is left as it is, and an owner that sends without
 // end is given up on here.
 inline constexpr std::size_t kOwnerReadLimit = std::size_t{256} << 20;
+// More flavours than any program offers: such a copy is left as it is.
+inline constexpr std::size_t kOwnerMostFlavours = 1024;
 
 class PlatformClipboard : public QObject {
   Q_OBJECT

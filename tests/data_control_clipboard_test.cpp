@@ -73,6 +73,30 @@ class DataControlClipboardTest : public QObject {
 
   void read() { CheckRead(*clipboard_); }
 
+  void readKeepsFlavoursWithoutText_data() { AddKeptRules(); }
+  void readKeepsFlavoursWithoutText() { CheckKept(*clipboard_); }
+
+  void readPastTheLimitIsAbandoned() {
+    // A little more than 256 MiB, so that a reader without a limit ends
+    // too.
+    Owner owner({"--repeat", "25000000", Offer("UTF8_STRING", "kot i pies ")});
+    QVERIFY(owner.ready());
+    const qint64 before = ResidentMb();
+    const auto snapshot = ReadOnce(*clipboard_);
+    QVERIFY2(snapshot, "no snapshot within 30 s");
+    QVERIFY(snapshot->answered);
+    QCOMPARE(Shown(snapshot->text), Shown(std::nullopt));
+    // What was read goes back.
+    const qint64 after = ResidentMb();
+    QVERIFY2(after - before < 32,
+             qPrintable(QString("%1 MB, then %2 MB").arg(before).arg(after)));
+    Owner next({Offer("UTF8_STRING", "kot")});
+    QVERIFY(next.ready());
+    const auto again = ReadOnce(*clipboard_);
+    QVERIFY(again && again->text);
+    QCOMPARE(*again->text, QByteArray("kot"));
+  }
+
   void hungOwnerLeavesGuiThreadRunning() {
     CheckHungOwnerLeavesGuiThreadRunning(*clipboard_);
   }
@@ -188,6 +212,21 @@ class DataControlClipboardTest : public QObject {
     const QList<QByteArray> types = Paste({"--list-types"}).split('\n');
     QCOMPARE(types.contains("text/html"), html.has_value());
     if (html) QCOMPARE(Paste({"--type", "text/html"}), *html);
+    WlCopy next("kot");
+    QVERIFY2(WaitForExit(keeper), "the keeper did not end when it lost");
+  }
+
+  void keeperKeepsFlavoursWithoutText() {
+    const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    ClipboardSnapshot written;
+    written.text = "i&nbsp;w obrazek";
+    written.kept = {{"image/png", png}, {"text/uri-list", "file:///tmp/a"}};
+    const pid_t keeper =
+        StartClipboardKeeper(written, qgetenv("WAYLAND_DISPLAY"));
+    QVERIFY2(keeper > 0, "the keeper did not start");
+    QCOMPARE(Paste({}), *written.text);
+    QCOMPARE(Paste({"--type", "image/png"}), png);
+    QCOMPARE(Paste({"--type", "text/uri-list"}), QByteArray("file:///tmp/a"));
     WlCopy next("kot");
     QVERIFY2(WaitForExit(keeper), "the keeper did not end when it lost");
   }

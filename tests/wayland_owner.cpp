@@ -1,11 +1,13 @@
 // A Wayland clipboard owner for the tests, with the faults of real ones on
 // demand, through zwlr_data_control (it needs no window and no focus).
 //
-//   wayland_owner [--ignore TYPE|all]... [--for SECONDS] [TYPE=HEX]...
+//   wayland_owner [--ignore TYPE|all]... [--repeat N] [--for SECONDS]
+//                 [TYPE=HEX]...
 //
 // Makes its source the selection with the given MIME types, their bytes in
-// hex. A request for an ignored type is never answered: its pipe stays open
-// and empty, as with a hung program. Prints "ready" once its source is the
+// hex, sent N times over (once without --repeat). A request for an ignored
+// type is never answered: its pipe stays open and empty, as with a hung
+// program. Prints "ready" once its source is the
 // selection; exits 0 when another program takes the selection or after
 // SECONDS, 1 when it cannot set the selection.
 #include <poll.h>
@@ -13,6 +15,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +34,7 @@ struct Owner {
   std::map<std::string, std::string> offers;
   std::vector<std::string> ignored;
   std::vector<int> held;
+  long repeat = 1;
   bool taken = false;
 };
 
@@ -66,12 +70,24 @@ void Send(void* data, zwlr_data_control_source_v1*, const char* mime_type,
     }
   }
   const std::string& bytes = owner->offers[mime_type];
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const ssize_t sent = write(fd, bytes.data() + at, bytes.size() - at);
-    if (sent <= 0) break;
-    at += static_cast<std::size_t>(sent);
-  }
+  // Written in pieces of about 64 KiB, so that a long repeat goes quickly.
+  const long per_piece = std::clamp<long>(
+      65536 / static_cast<long>(std::max<std::size_t>(bytes.size(), 1)), 1,
+      owner->repeat);
+  std::string piece;
+  for (long i = 0; i < per_piece; ++i) piece += bytes;
+  bool open = true;
+  const auto send = [&](const std::string& data) {
+    for (std::size_t at = 0; open && at < data.size();) {
+      const ssize_t sent = write(fd, data.data() + at, data.size() - at);
+      if (sent <= 0)
+        open = false;
+      else
+        at += static_cast<std::size_t>(sent);
+    }
+  };
+  for (long i = 0; i < owner->repeat / per_piece; ++i) send(piece);
+  send(piece.substr(0, bytes.size() * (owner->repeat % per_piece)));
   close(fd);
 }
 
@@ -90,6 +106,8 @@ int main(int argc, char** argv) {
     const std::string argument = argv[i];
     if (argument == "--ignore" && i + 1 < argc) {
       owner.ignored.push_back(argv[++i]);
+    } else if (argument == "--repeat" && i + 1 < argc) {
+      owner.repeat = std::atol(argv[++i]);
     } else if (argument == "--for" && i + 1 < argc) {
       seconds = std::atof(argv[++i]);
     } else {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "kept_flavours.h"
 #include "utf8_text.h"
 
 namespace detail {
@@ -256,7 +257,7 @@ DataControlSession::Transfer DataControlSession::Fetch(const char* mime_type) {
   if (pipe2(ends, O_CLOEXEC) != 0) return {Outcome::kFailed, {}};
   device_->Receive(selection_, mime_type, ends[1]);
   close(ends[1]);
-  PipeReader reader(ends[0], kLargestTransfer);
+  PipeReader reader(ends[0], static_cast<qsizetype>(room_));
   const quint64 changes = selection_changes_;
   Clock::time_point deadline = Clock::now() + kOwnerAnswerLimit;
   for (;;) {
@@ -267,8 +268,11 @@ DataControlSession::Transfer DataControlSession::Fetch(const char* mime_type) {
     if (woken.incoming) {
       bool progress = false;
       switch (reader.ReadAvailable(&progress)) {
-        case PipeStep::kDone:
-          return {Outcome::kAnswered, reader.Take()};
+        case PipeStep::kDone: {
+          QByteArray data = reader.Take();
+          room_ -= static_cast<std::size_t>(data.size());
+          return {Outcome::kAnswered, std::move(data)};
+        }
         case PipeStep::kFailed:
           return {Outcome::kFailed, {}};
         case PipeStep::kTooLarge:
@@ -287,11 +291,14 @@ ClipboardSnapshot DataControlSession::Read() {
   if (!Roundtrip()) return ClipboardSnapshot::Unanswered();
   ClipboardSnapshot snapshot;
   read_from_ = selection_changes_;
+  room_ = kOwnerReadLimit;
   // Our own copy is never read back.
   const auto offer = offers_.find(selection_);
   if (offer == offers_.end() || offer->second.ours) return snapshot;
   // A copy: the offer goes when the selection changes during a read.
   const QList<QByteArray> types = offer->second.types;
+  if (static_cast<std::size_t>(types.size()) > kOwnerMostFlavours)
+    return snapshot;
   const auto offered = [&](const char* type) {
     return types.contains(QByteArray(type));
   };
@@ -302,9 +309,9 @@ ClipboardSnapshot DataControlSession::Read() {
     // reads the new one; one that is too large is left alone for good.
     if (transfer.outcome == Outcome::kTooLarge)
       qCWarning(lcDataControl,
-                "a clipboard text over %lld bytes is left "
-                "as it is",
-                static_cast<long long>(kLargestTransfer));
+                "a copy of over %zu bytes, all its flavours together, is "
+                "left as it is",
+                kOwnerReadLimit);
     left_alone.answered = transfer.outcome == Outcome::kChanged ||
                           transfer.outcome == Outcome::kTooLarge;
     return left_alone;
@@ -329,11 +336,30 @@ ClipboardSnapshot DataControlSession::Read() {
   // is converted without it.
   if (offered(mime::kHtml)) {
     Transfer html = Fetch(mime::kHtml);
-    if (html.outcome == Outcome::kChanged) return unanswered(html);
+    if (html.outcome == Outcome::kChanged || html.outcome == Outcome::kTooLarge)
+      return unanswered(html);
     if (html.outcome == Outcome::kAnswered)
       snapshot.html = std::move(html.data);
   }
+  // The rest goes back beside the conversion as it came; where any of it
+  // cannot be read in time, the clipboard is left as it is.
+  if (!snapshot.text && !snapshot.html) return snapshot;
+  const Outcome kept = ReadKept(types, &snapshot.kept);
+  if (kept != Outcome::kAnswered) return unanswered({kept, {}});
   return snapshot;
+}
+
+DataControlSession::Outcome DataControlSession::ReadKept(
+    const QList<QByteArray>& offered, QList<KeptFlavour>* kept) {
+  QList<QByteArray> asked;
+  for (const QByteArray& type : offered) {
+    if (!KeptAsItCame(type) || asked.contains(type)) continue;
+    asked.append(type);
+    Transfer flavour = Fetch(type.constData());
+    if (flavour.outcome != Outcome::kAnswered) return flavour.outcome;
+    kept->append({type, std::move(flavour.data)});
+  }
+  return Outcome::kAnswered;
 }
 
 bool DataControlSession::Write(const ClipboardSnapshot& content,
@@ -345,6 +371,7 @@ bool DataControlSession::Write(const ClipboardSnapshot& content,
   if (content.text)
     for (const char* type : kTextWritten) types.append(type);
   if (content.html) types.append(mime::kHtml);
+  for (const KeptFlavour& flavour : content.kept) types.append(flavour.type);
   sources_.emplace(device_->SetSelection(types), content);
   return Roundtrip();
 }
@@ -360,8 +387,10 @@ void DataControlSession::OfferIntroduced(wl_proxy* offer) {
 
 void DataControlSession::OfferType(wl_proxy* offer, const char* mime_type) {
   Offer& described = offers_[offer];
-  described.types.append(mime_type);
   if (marker_ == mime_type) described.ours = true;
+  // One more than the most tells that there were too many.
+  if (static_cast<std::size_t>(described.types.size()) <= kOwnerMostFlavours)
+    described.types.append(mime_type);
 }
 
 void DataControlSession::Selection(wl_proxy* offer) {
@@ -388,10 +417,14 @@ void DataControlSession::Send(wl_proxy* source, const char* mime_type, int fd) {
   const auto served = sources_.find(source);
   if (served != sources_.end()) {
     const ClipboardSnapshot& content = served->second;
-    if (content.text && IsWrittenText(mime_type))
+    if (content.text && IsWrittenText(mime_type)) {
       data = *content.text;
-    else if (content.html && std::strcmp(mime_type, mime::kHtml) == 0)
+    } else if (content.html && std::strcmp(mime_type, mime::kHtml) == 0) {
       data = *content.html;
+    } else {
+      for (const KeptFlavour& flavour : content.kept)
+        if (flavour.type == mime_type) data = flavour.bytes;
+    }
   }
   // Most texts fit the pipe at once; a longer one, or a slow reader, is
   // served as the pipe takes it.

@@ -29,9 +29,6 @@ class DataControlSession : private DataControlDevice::Listener {
  public:
   // The compositor itself answers within this.
   static constexpr std::chrono::milliseconds kCompositorLimit{3000};
-  // A text longer than this is left alone: it could not be held twice.
-  static constexpr qsizetype kLargestTransfer = qsizetype{512} << 20;
-
   // Called on the session's thread for every new selection; ours says
   // whether it is a copy that this session wrote.
   using OnChanged = std::function<void(bool ours)>;
@@ -70,6 +67,7 @@ class DataControlSession : private DataControlDevice::Listener {
  private:
   using Clock = std::chrono::steady_clock;
   struct Offer {
+    // In the owner's order, up to one more than kOwnerMostFlavours.
     QList<QByteArray> types;
     bool ours = false;
   };
@@ -102,6 +100,9 @@ class DataControlSession : private DataControlDevice::Listener {
   // Waits until the compositor has handled everything sent so far.
   bool Roundtrip();
   Transfer Fetch(const char* mime_type);
+  // Reads the offered flavours that are kept as they came, in the owner's
+  // order; kAnswered, or the outcome that ends the read.
+  Outcome ReadKept(const QList<QByteArray>& offered, QList<KeptFlavour>* kept);
 
   void OfferIntroduced(wl_proxy* offer) override;
   void OfferType(wl_proxy* offer, const char* mime_type) override;
@@ -129,6 +130,8 @@ class DataControlSession : private DataControlDevice::Listener {
   // Counts selection events; a read remembers where it began.
   quint64 selection_changes_ = 0;
   quint64 read_from_ = 0;
+  // What is left of kOwnerReadLimit in the read under way.
+  std::size_t room_ = kOwnerReadLimit;
   // Our sources, each with what it serves, until the compositor cancels
   // them.
   std::unordered_map<wl_proxy*, ClipboardSnapshot> sources_;

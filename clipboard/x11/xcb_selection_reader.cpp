@@ -22,8 +22,6 @@ using Clock = std::chrono::steady_clock;
 // Properties are read in pieces of this many 32-bit units, so that a big
 // text is never held twice in full.
 constexpr uint32_t kPieceUnits = 256 * 1024;
-// More targets than any program offers: such a copy is left as it is.
-constexpr std::size_t kMostTargets = 1024;
 
 template <typename Reply>
 using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
@@ -291,7 +289,7 @@ ClipboardSnapshot XcbSelectionReader::Read() {
     const auto* begin =
         reinterpret_cast<const xcb_atom_t*>(targets.data.data());
     offered.assign(begin, begin + targets.data.size() / sizeof(xcb_atom_t));
-    if (offered.size() > kMostTargets) return too_large;
+    if (offered.size() > kOwnerMostFlavours) return too_large;
     const auto offers = [&](xcb_atom_t atom) {
       return std::find(offered.begin(), offered.end(), atom) != offered.end();
     };
@@ -366,7 +364,7 @@ XcbSelectionReader::Outcome XcbSelectionReader::ReadKept(
 }
 
 void XcbSelectionReader::LearnNames(const std::vector<xcb_atom_t>& atoms) {
-  if (names_.size() > 8 * kMostTargets) names_.clear();
+  if (names_.size() > 8 * kOwnerMostFlavours) names_.clear();
   // Asked all at once, so that a long list costs one round trip.
   std::vector<std::pair<xcb_atom_t, xcb_get_atom_name_cookie_t>> asked;
   for (const xcb_atom_t atom : atoms)
