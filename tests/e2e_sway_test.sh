@@ -84,6 +84,13 @@ expect_converted "the text of a copy with HTML" "kot i&nbsp;pies"
 expect_converted "the HTML of a copy with HTML" $'<p>kot i&nbsp;pies</p>' 2000 \
   --type text/html
 
+# A picture beside the text comes back as it came.
+start_owner "UTF8_STRING=$(hex 'i w obrazek')" "image/png=89504e470d0a1a0a00"
+expect_converted "the text beside a picture" "i&nbsp;w&nbsp;obrazek"
+[ "$(as_user timeout 5 wl-paste --type image/png | od -An -tx1 | tr -d ' \n')" = \
+  89504e470d0a1a0a00 ] ||
+  fail "the picture beside the text did not come back as it came"
+
 # Secrets and the primary selection are left as they are.
 start_owner "x-kde-passwordManagerHint=$(hex secret)" "UTF8_STRING=$(hex 'i w domu')"
 copy "w kącie" --primary
