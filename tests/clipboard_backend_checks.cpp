@@ -253,6 +253,8 @@ void CheckKept(PlatformClipboard& clipboard) {
   QCOMPARE(got, kept);
 }
 
+namespace {
+
 qint64 ResidentMb() {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return -1;
@@ -261,4 +263,28 @@ qint64 ResidentMb() {
     if (line.startsWith("VmRSS:"))
       return line.mid(6).trimmed().split(' ').first().toLongLong() / 1024;
   return -1;
+}
+
+}  // namespace
+
+void CheckReadPastTheLimitIsAbandoned(PlatformClipboard& clipboard,
+                                      const QStringList& arguments) {
+  Owner owner(arguments);
+  QVERIFY(owner.ready());
+  const qint64 before = ResidentMb();
+  const auto snapshot = ReadOnce(clipboard);
+  QVERIFY2(snapshot, "no snapshot within 30 s");
+  QVERIFY(snapshot->answered);
+  QCOMPARE(Shown(snapshot->text), Shown(std::nullopt));
+  QCOMPARE(Shown(snapshot->html), Shown(std::nullopt));
+  // What was read goes back.
+  const qint64 after = ResidentMb();
+  QVERIFY2(after - before < 32,
+           qPrintable(QString("%1 MB, then %2 MB").arg(before).arg(after)));
+  // Reads go on as before.
+  Owner next({Offer("UTF8_STRING", "kot")});
+  QVERIFY(next.ready());
+  const auto again = ReadOnce(clipboard);
+  QVERIFY(again && again->text);
+  QCOMPARE(*again->text, QByteArray("kot"));
 }

@@ -64,5 +64,8 @@ void AddWrittenContent();
 // Offer() gives them), and the rows of what a read keeps beside the text.
 void AddKeptRules();
 void CheckKept(PlatformClipboard& clipboard);
-// This process's resident memory.
-qint64 ResidentMb();
+// An owner (started with these arguments) that sends a little more than
+// the read limit: the read ends answered, with nothing to convert, the
+// memory goes back, and the next read goes on as before.
+void CheckReadPastTheLimitIsAbandoned(PlatformClipboard& clipboard,
+                                      const QStringList& owner);

@@ -77,24 +77,11 @@ class DataControlClipboardTest : public QObject {
   void readKeepsFlavoursWithoutText() { CheckKept(*clipboard_); }
 
   void readPastTheLimitIsAbandoned() {
-    // A little more than 256 MiB, so that a reader without a limit ends
-    // too.
-    Owner owner({"--repeat", "25000000", Offer("UTF8_STRING", "kot i pies ")});
-    QVERIFY(owner.ready());
-    const qint64 before = ResidentMb();
-    const auto snapshot = ReadOnce(*clipboard_);
-    QVERIFY2(snapshot, "no snapshot within 30 s");
-    QVERIFY(snapshot->answered);
-    QCOMPARE(Shown(snapshot->text), Shown(std::nullopt));
-    // What was read goes back.
-    const qint64 after = ResidentMb();
-    QVERIFY2(after - before < 32,
-             qPrintable(QString("%1 MB, then %2 MB").arg(before).arg(after)));
-    Owner next({Offer("UTF8_STRING", "kot")});
-    QVERIFY(next.ready());
-    const auto again = ReadOnce(*clipboard_);
-    QVERIFY(again && again->text);
-    QCOMPARE(*again->text, QByteArray("kot"));
+    // 25 million times 11 bytes: a little more than 256 MiB, so that a
+    // reader without a limit ends too.
+    CheckReadPastTheLimitIsAbandoned(
+        *clipboard_,
+        {"--repeat", "25000000", Offer("UTF8_STRING", "kot i pies ")});
   }
 
   void hungOwnerLeavesGuiThreadRunning() {

@@ -82,25 +82,9 @@ class XcbClipboardTest : public QObject {
   void readPastTheLimitIsAbandoned() {
     // 2,100 pieces of 128 KiB: a little more than the limit, so that a
     // reader without one ends too.
-    Owner owner({"--incr", "UTF8_STRING", "--pieces", "2100",
-                 Offer("UTF8_STRING", "kot i pies ")});
-    QVERIFY(owner.ready());
-    const qint64 before = ResidentMb();
-    const auto snapshot = ReadOnce(*clipboard_);
-    QVERIFY2(snapshot, "no snapshot within 30 s");
-    QVERIFY(snapshot->answered);
-    QCOMPARE(Shown(snapshot->text), Shown(std::nullopt));
-    QCOMPARE(Shown(snapshot->html), Shown(std::nullopt));
-    // What was read goes back.
-    const qint64 after = ResidentMb();
-    QVERIFY2(after - before < 32,
-             qPrintable(QString("%1 MB, then %2 MB").arg(before).arg(after)));
-    // Reads go on as before.
-    Owner next({Offer("UTF8_STRING", "kot")});
-    QVERIFY(next.ready());
-    const auto again = ReadOnce(*clipboard_);
-    QVERIFY(again && again->text);
-    QCOMPARE(*again->text, QByteArray("kot"));
+    CheckReadPastTheLimitIsAbandoned(
+        *clipboard_, {"--incr", "UTF8_STRING", "--pieces", "2100",
+                      Offer("UTF8_STRING", "kot i pies ")});
   }
 
   void keeperServesUntilTakenOver_data() { AddWrittenContent(); }
