@@ -4,12 +4,13 @@
 # holds the focus, and wl-clipboard plays the user's editor. sway hands the
 # clipboard to no X11 program in the background, so every conversion here
 # goes through data control.
-#   e2e_sway_test.sh LUMVIK WAYLAND_OWNER
+#   e2e_sway_test.sh LUMVIK WAYLAND_OWNER KEEPER
 # Needs sway, xwayland, wl-clipboard, weston (its demo clients), xdotool,
 # xclip, x11-utils and python3-xlib.
 set -u
 lumvik=$1
 owner_program=$2
+keeper=$(readlink -f "$3")
 here=$(dirname "$0")
 source "$here/wayland_session.sh"
 wayland_test_session sway || exit 1
@@ -154,9 +155,34 @@ for trial in 0 1 2 3 4; do
     fail "short copy $trial: later the clipboard holds '${got:0:60}'"
 done
 
-kill "$lumvik_pid"
-for _ in $(seq 50); do kill -0 "$lumvik_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$lumvik_pid" 2>/dev/null && fail "the program did not end"
+# The keepers serving this session's compositor.
+keepers() {
+  local process
+  for process in /proc/[0-9]*; do
+    [ "$(readlink "$process/exe" 2>/dev/null)" = "$keeper" ] || continue
+    tr '\0' '\n' <"$process/environ" 2>/dev/null |
+      grep -qx "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" && echo "${process#/proc/}"
+  done
+}
+
+# end_keeping WHAT PID TEXT: the program, ended as the desktop ends it, leaves a
+# keeper with its last conversion TEXT, which ends at the next copy.
+end_keeping() {
+  local kept
+  kill "$2"
+  for _ in $(seq 50); do kill -0 "$2" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$2" 2>/dev/null && fail "$1: the program did not end"
+  [ "$(paste_text)" = "$3" ] || fail "$1: after the end the clipboard holds '$(paste_text)'"
+  kept=$(keepers)
+  [ -n "$kept" ] || fail "$1: no keeper serves the clipboard after the end"
+  # shellcheck disable=SC2206
+  pids+=($kept)
+  copy "nowy tekst"
+  for _ in $(seq 50); do [ -z "$(keepers)" ] && break; sleep 0.1; done
+  [ -z "$(keepers)" ] || fail "$1: the keeper did not end when another program copied"
+}
+
+end_keeping "the end on XWayland" "$lumvik_pid" "Kopia 4: a&nbsp;kot"
 
 # As a native Wayland program (no DISPLAY) it converts just as well.
 start_as_user env -u DISPLAY "$lumvik" --on >"$scratch/native.log" 2>&1
@@ -169,7 +195,7 @@ copy "i w domu"
 expect_converted "a copy, Lumvik on native Wayland" "i&nbsp;w&nbsp;domu"
 grep -q 'on native Wayland' "$scratch/native.log" &&
   fail "native Wayland with data control: warned that nothing is converted"
-kill "$native_pid"
+end_keeping "the end on native Wayland" "$native_pid" "i&nbsp;w&nbsp;domu"
 
 [ "$failures" -eq 0 ] || { cat "$scratch/lumvik.log"; exit 1; }
 echo "sway session: all checks passed"
