@@ -11,6 +11,7 @@
 #include "platform_choice.h"
 #include "single_instance.h"
 #include "unit1.h"
+#include "utf8_locale.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ QString InstanceName(const QString& display) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  UseUtf8CharacterType();
   // The application's own name, not a display name, which X11 would append
   // to the caption; --version prints it with the version.
   QCoreApplication::setApplicationName(QStringLiteral(LUMVIK_NAME));
