@@ -120,6 +120,9 @@ stop_child() {
 }
 
 root=$(mktemp -d "$parent/lumvik-$release.XXXXXX")
+# The chroot's / as on any machine, not mktemp's 0700: the tests run some
+# programs as nobody.
+chmod 755 "$root"
 mounts_under_root() {
   awk -v root="$root" '$5 == root || index($5, root "/") == 1 { print $5 }' /proc/self/mountinfo
 }
