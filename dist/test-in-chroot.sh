@@ -12,7 +12,8 @@
 #            first one in its apt sources that is not a security archive
 # LUMVIK_CHROOT_DIR is the folder the chroot is made in (/var/tmp by
 # default); JOBS=N caps the build's jobs (every core by default).
-# Needs debootstrap, git, iproute2 and util-linux, and installs those missing.
+# Needs debootstrap, git, iproute2, mount and util-linux, and installs those
+# missing.
 set -euo pipefail
 
 usage() {
@@ -27,7 +28,7 @@ release=$1
 
 dist=$(cd "$(dirname "$0")" && pwd)
 tree=$(dirname "$dist")
-"$dist/install-packages.sh" debootstrap git iproute2 util-linux
+"$dist/install-packages.sh" debootstrap git iproute2 mount util-linux
 
 # The first archive of the host's apt sources, in either format, that does
 # not serve security updates.
