@@ -65,16 +65,16 @@ else
   mirror=$(host_mirror | awk '$2 !~ /security/ { print $1; exit }')
 fi
 [[ $mirror =~ ^(https?|file):///?[^[:space:]]+$ ]] ||
-  { echo "$0: no archive to bootstrap from (got '$mirror'); give MIRROR" >&2; exit 1; }
+  { echo "$0: no http, https or file archive to bootstrap from: '$mirror'" >&2; exit 1; }
 
 # A plain path, so that the mount table names it as it is.
 parent=$(realpath -e "${LUMVIK_CHROOT_DIR:-/var/tmp}")
 [[ $parent =~ ^/[A-Za-z0-9._/-]*$ ]] ||
   { echo "$0: give LUMVIK_CHROOT_DIR a path of letters, digits and ._-/: $parent" >&2; exit 1; }
-# The packages and the build take about 5 GiB.
+# The packages and the build take about 3 GiB.
 free_kib=$(df -Pk "$parent" | awk 'NR == 2 { print $4 }')
-[ "$free_kib" -ge $((6 * 1024 * 1024)) ] ||
-  { echo "$0: $parent has $((free_kib / 1024)) MiB free, under 6 GiB" >&2; exit 1; }
+[ "$free_kib" -ge $((4 * 1024 * 1024)) ] ||
+  { echo "$0: $parent has $((free_kib / 1024)) MiB free, under 4 GiB" >&2; exit 1; }
 
 # What to undo at exit, the step added last first: each step adds to the
 # list, none replaces it.
