@@ -8,13 +8,14 @@ BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins \
 	libxcb1-dev libxcb-xfixes0-dev fonts-dejavu-core librsvg2-bin libgtest-dev \
 	libbenchmark-dev clang libclang-rt-dev
 # The end-to-end tests run the program on a real X server against xclip and
-# clipboard owners of their own (python3-xlib), and on a headless Wayland
-# compositor; the package tests build and check the Debian package; the
-# browser tests lay converted text out in headless Chromium; the filter's
-# memory is measured with time.
+# clipboard owners of their own (python3-xlib), in trayer's system tray, and
+# on a headless Wayland compositor; the package tests build and check the
+# Debian package; the browser tests lay converted text out in headless
+# Chromium; the filter's memory is measured with time, and what a file edited
+# in place keeps is read with acl's and attr's tools.
 TEST_PACKAGES := xvfb xauth xclip xdotool x11-utils openbox python3 python3-xlib \
 	weston qt6-wayland dpkg-dev file desktop-file-utils appstream lintian chromium \
-	time
+	time acl attr trayer
 # cpack names the package's dependencies with dpkg-shlibdeps.
 PACKAGING_PACKAGES := dpkg-dev file
 PACKAGE_DIR := $(BUILD)/package

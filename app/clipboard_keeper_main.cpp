@@ -7,7 +7,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMimeData>
 
 #include "clipboard_keeper.h"
 
@@ -18,15 +17,8 @@ int main(int argc, char** argv) {
   const std::optional<ClipboardSnapshot> content =
       ReceiveKeptContent(STDIN_FILENO);
   if (!content) return 2;
-  auto* data = new QMimeData;
-  // Qt serves text/plain's bytes as they are for UTF8_STRING too.
-  if (content->text) {
-    data->setData(QStringLiteral("text/plain"), *content->text);
-    data->setData(QStringLiteral("text/plain;charset=utf-8"), *content->text);
-  }
-  if (content->html) data->setData(QStringLiteral("text/html"), *content->html);
   QClipboard* clipboard = QGuiApplication::clipboard();
-  clipboard->setMimeData(data);
+  clipboard->setMimeData(ToMimeData(*content));
   if (!clipboard->ownsClipboard()) return 1;
   QObject::connect(clipboard, &QClipboard::dataChanged, [clipboard] {
     if (!clipboard->ownsClipboard()) QCoreApplication::quit();

@@ -15,7 +15,7 @@
 
 #include "prose.h"
 #include "qt_platform_clipboard.h"
-#include "xcb_platform_clipboard.h"
+#include "x11/xcb_platform_clipboard.h"
 
 namespace {
 
@@ -105,7 +105,12 @@ void Read(benchmark::State& state,
 }
 
 void XcbReader(benchmark::State& state) {
-  Read(state, [] { return XcbPlatformClipboard::Create(); });
+  Read(state, [] {
+    DisplaySession session;
+    session.qtPlatform = QGuiApplication::platformName();
+    session.xDisplay = qgetenv("DISPLAY");
+    return XcbPlatformClipboard::Create(session);
+  });
 }
 
 void QtClipboard(benchmark::State& state) {

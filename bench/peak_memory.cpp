@@ -12,9 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "prose.h"
+#include "qt_platform_clipboard.h"
 #include "unit1.h"
 
 namespace {
@@ -36,7 +38,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   const long megabytes = argc > 1 ? std::atol(argv[1]) : 100;
-  TForm1 form;
+  TForm1 form(std::make_unique<QtPlatformClipboard>());
   form.show();
   form.findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
   form.Timer1Timer(nullptr);

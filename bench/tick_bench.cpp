@@ -10,10 +10,12 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QToolButton>
+#include <memory>
 #include <string>
 
 #include "conversion.h"
 #include "prose.h"
+#include "qt_platform_clipboard.h"
 #include "unit1.h"
 
 namespace {
@@ -43,7 +45,7 @@ void CopyAndConvert(TForm1& form, const std::string& text) {
 
 void CopyToConverted(benchmark::State& state) {
   const std::string text = Prose(state.range(0));
-  TForm1 form;
+  TForm1 form(std::make_unique<QtPlatformClipboard>());
   SwitchOn(form);
   for (auto _ : state) CopyAndConvert(form, text);
   state.SetBytesProcessed(state.iterations() * state.range(0));
@@ -64,7 +66,7 @@ void ConvertAlone(benchmark::State& state) {
 // about once a second, so its milliseconds per tick are also about its
 // thousandths of a core.
 void IdleTick(benchmark::State& state) {
-  TForm1 form;
+  TForm1 form(std::make_unique<QtPlatformClipboard>());
   SwitchOn(form);
   CopyAndConvert(form, Prose(100'000'000));
   for (auto _ : state) {

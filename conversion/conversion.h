@@ -14,9 +14,11 @@
 #include <string>
 #include <string_view>
 
-#include "detail/line_joiner.h"
-
 namespace lumvik {
+
+namespace detail {
+class LineJoiner;
+}
 
 enum class LineBreaks {
   kJoin,  // the text's lines joined into one, as the clipboard wants it
@@ -34,8 +36,8 @@ struct Options {
 // Every space after a one-character word becomes "&nbsp;", except after a
 // dash or bar (- | U+2010 to U+2015, U+2212), which is tied to the word
 // before it instead. Empty when the lines are joined and the text is blank.
-// Look-ahead is bounded (detail::kLookAhead, 64 KiB): a longer tag or
-// comment is text, and a longer run of blanks stays as it is.
+// Look-ahead is bounded at 64 KiB: a longer tag or comment is text, and a
+// longer run of blanks stays as it is.
 std::string ConvertText(std::string_view text, const Options& options = {});
 
 // The same conversion in blocks, with bounded state: for any split of the
@@ -44,18 +46,21 @@ std::string ConvertText(std::string_view text, const Options& options = {});
 class Converter {
  public:
   explicit Converter(const Options& options = {});
+  ~Converter();
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
   // Both append to out.
   void Feed(std::string_view block, std::string& out);
   void Finish(std::string& out);
   // With joined lines, the text fed so far ends in text within a line, with
   // nothing held back but the ties to decide: no markup open or waiting for
   // its end, no blanks waiting for what follows.
-  bool InJoinedText() const { return joiner_.InJoinedText(); }
+  bool InJoinedText() const;
   const Options& options() const { return options_; }
 
  private:
   Options options_;
-  detail::LineJoiner joiner_;
+  std::unique_ptr<detail::LineJoiner> joiner_;
 };
 
 // The same conversion of a long file on several threads, for the filter.

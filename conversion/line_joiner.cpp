@@ -5,10 +5,7 @@
 
 #include "detail/joined_run.h"
 #include "detail/markup.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "detail/simd.h"
 
 namespace lumvik::detail {
 
@@ -30,28 +27,20 @@ bool JoinsLines(std::string_view text, std::size_t from, std::size_t at) {
 std::size_t FindSpecial(std::string_view text, std::size_t from, bool markup,
                         bool join, char* copy) {
   std::size_t at = from;
-#if defined(__SSE2__)
-  const __m128i controls = _mm_set1_epi8(0x1F);
-  const __m128i open = _mm_set1_epi8(markup ? '<' : '\x1F');
+  const char open = markup ? '<' : '\x1F';
   for (; at + 16 <= text.size(); at += 16) {
-    const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-    if (copy != nullptr)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + (at - from)),
-                       FeedsAsSpaces(bytes));
-    const __m128i control =
-        _mm_cmpeq_epi8(_mm_max_epu8(bytes, controls), controls);
+    const simd::Block<16> block(text.data() + at);
+    if (copy != nullptr) block.StoreReplacing(copy + (at - from), '\n', ' ');
     // The joining line feeds are told apart only when found, which is
     // cheaper than looking at every byte's neighbours.
-    for (auto found = static_cast<unsigned>(_mm_movemask_epi8(
-             _mm_or_si128(control, _mm_cmpeq_epi8(bytes, open))));
+    for (std::uint64_t found =
+             (block.AtMost('\x1F') | block.Equal(open)).Bits();
          found != 0; found &= found - 1) {
       const std::size_t special =
           at + static_cast<std::size_t>(std::countr_zero(found));
       if (!join || !JoinsLines(text, from, special)) return special;
     }
   }
-#endif
   for (; at < text.size(); ++at) {
     const bool joins = join && JoinsLines(text, from, at);
     const auto c = static_cast<unsigned char>(text[at]);

@@ -12,6 +12,8 @@ namespace lumvik::testing {
 namespace {
 
 constexpr std::string_view kEntity = "&nbsp;";
+// Two bytes before a line feed and two after it make a cut.
+constexpr std::size_t kLeastPart = 5;
 
 // True when result is joined with some of its text spaces written as the
 // entity, and its markup as it was.
@@ -52,10 +54,10 @@ std::string InBlocks(std::string_view text, const Options& options,
   return out;
 }
 
-// The text up to split fed in order, the rest in parts of a few bytes, so
-// that short texts are cut too, on two threads.
+// The text up to split fed in order, the rest in parts of partSize bytes,
+// so that short texts are cut too, on two threads.
 std::string InParts(std::string_view text, const Options& options,
-                    std::size_t split) {
+                    std::size_t split, std::size_t partSize) {
   split = std::min(split, text.size());
   auto converter = std::make_unique<Converter>(options);
   std::string out;
@@ -72,7 +74,7 @@ std::string InParts(std::string_view text, const Options& options,
     out += bytes;
     return true;
   };
-  ConvertInParts(converter, rest.size(), read, write, 2, 8);
+  ConvertInParts(converter, rest.size(), read, write, 2, partSize);
   converter->Finish(out);
   return out;
 }
@@ -84,7 +86,10 @@ std::string Broken(std::string_view text, const Options& options,
     return "the result differs from the rules read straight";
   if (InBlocks(text, options, splits) != result)
     return "the conversion in blocks differs from the whole";
-  if (InParts(text, options, splits.empty() ? 0 : splits.front()) != result)
+  // Parts of the least size that holds a cut: nearly every place where a
+  // part may start is tried.
+  if (InParts(text, options, splits.empty() ? 0 : splits.front(), kLeastPart) !=
+      result)
     return "the conversion in parts on threads differs from the whole";
   if (ConvertText(result, options) != result)
     return "a second conversion changed the result";
@@ -108,14 +113,12 @@ std::string Broken(std::string_view text, const Options& options,
   return {};
 }
 
-}  // namespace
-
-std::string BrokenProperty(std::string_view text,
-                           const std::vector<std::size_t>& splits) {
+// The first property that check breaks with any of the options.
+template <class Check>
+std::string BrokenWithAnyOptions(const Check& check) {
   for (const bool markup : {true, false}) {
     for (const LineBreaks lineBreaks : {LineBreaks::kJoin, LineBreaks::kKeep}) {
-      std::string broken =
-          Broken(text, {.markup = markup, .lineBreaks = lineBreaks}, splits);
+      std::string broken = check({.markup = markup, .lineBreaks = lineBreaks});
       if (broken.empty()) continue;
       const std::string_view how[2][2] = {
           {"as plain text", "as plain text, lines kept"},
@@ -125,6 +128,23 @@ std::string BrokenProperty(std::string_view text,
     }
   }
   return {};
+}
+
+}  // namespace
+
+std::string BrokenProperty(std::string_view text,
+                           const std::vector<std::size_t>& splits) {
+  return BrokenWithAnyOptions(
+      [&](const Options& options) { return Broken(text, options, splits); });
+}
+
+std::string BrokenInBlocks(std::string_view text,
+                           const std::vector<std::size_t>& splits) {
+  return BrokenWithAnyOptions([&](const Options& options) -> std::string {
+    if (InBlocks(text, options, splits) != ConvertText(text, options))
+      return "the conversion in blocks differs from the whole";
+    return {};
+  });
 }
 
 }  // namespace lumvik::testing

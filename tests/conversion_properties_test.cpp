@@ -26,6 +26,7 @@ std::string GeneratedText(std::mt19937& random) {
                                                  "w",
                                                  "ó",
                                                  "kot",
+                                                 "kot\npies",
                                                  " ",
                                                  "  ",
                                                  "\t",
@@ -81,11 +82,12 @@ std::string GeneratedText(std::mt19937& random) {
 // tags, the common case, with a rarer piece that stops it.
 std::string GeneratedProse(std::mt19937& random) {
   static constexpr std::string_view kPieces[] = {
-      "w ",      "z ",  "kot ",   "pies ", "ó ",       "łąka ",   "- ",
-      "\u2013 ", "| ",  "\n",     " \n",   "\n ",      "\r\n",    "\t",
-      "a\n",     "<b>", "</b>",   "<i>a",  "</i> ",    "<a b>",   "<p>",
-      "<",       "< ",  ">",      "<!--",  "-->",      "<pre>",   "</pre>",
-      "<x=y>",   "</",  "&nbsp;", "\xFF",  "\xE2\x80", "        "};
+      "w ",     "z ",      "kot ",     "pies ",    "ó ",        "łąka ",
+      "- ",     "\u2013 ", "| ",       "\n",       " \n",       "\n ",
+      "\r\n",   "\t",      "a\n",      "<b>",      "</b>",      "<i>a",
+      "</i> ",  "<a b>",   "<p>",      "<",        "< ",        ">",
+      "<!--",   "-->",     "<pre>",    "</pre>",   "<x=y>",     "</",
+      "&nbsp;", "\xFF",    "\xE2\x80", "        ", "kot\npies "};
   return Generated(random, kPieces, 600);
 }
 
@@ -127,13 +129,16 @@ TEST(ConversionProperties, HoldForFoundTexts) {
   }
 }
 
-// The conversion in two blocks, split at every position, equals the whole.
+// The conversion in two blocks, split at every position, equals the whole;
+// the rest of the properties hold for each text.
 TEST(ConversionProperties, HoldForEveryBlockBoundary) {
   std::mt19937 random(1966);
   for (int i = 0; i < 300; ++i) {
     const std::string text = GeneratedText(random);
+    ASSERT_EQ(lumvik::testing::BrokenProperty(text), "")
+        << "for the text \"" << text << "\"";
     for (std::size_t split = 0; split <= text.size(); ++split) {
-      const std::string broken = lumvik::testing::BrokenProperty(text, {split});
+      const std::string broken = lumvik::testing::BrokenInBlocks(text, {split});
       ASSERT_EQ(broken, "")
           << "for the text \"" << text << "\" split at " << split;
     }

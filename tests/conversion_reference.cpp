@@ -2,14 +2,13 @@
 
 #include <optional>
 
-#include "detail/ties.h"
-#include "detail/utf8.h"
-
 namespace lumvik::testing {
 
 namespace {
 
 constexpr std::string_view kEntity = "&nbsp;";
+// How far the conversion looks for the end of markup.
+constexpr std::size_t kLookAhead = 64 * 1024;
 constexpr std::string_view kRawNames[] = {"script", "style", "textarea", "pre",
                                           "code",   "kbd",   "samp"};
 constexpr std::string_view kNestingNames[] = {"pre", "code", "kbd", "samp"};
@@ -73,7 +72,7 @@ std::optional<std::size_t> MarkupEnd(std::string_view text, std::size_t at) {
   } else {
     return std::nullopt;
   }
-  if (!end || *end - at > detail::kLookAhead + 1) return std::string_view::npos;
+  if (!end || *end - at > kLookAhead + 1) return std::string_view::npos;
   return end;
 }
 
@@ -104,21 +103,65 @@ std::string_view RawName(std::string_view tag) {
   return {};
 }
 
-bool IsOneCharacterWord(const std::vector<Piece>& word) {
-  std::string bytes;
-  for (const Piece& piece : word) {
-    if (piece.markup) return false;
-    bytes += piece.bytes;
+// The code point of bytes when they are exactly one well-formed UTF-8
+// character of two to four bytes: the shortest form of a code point up to
+// U+10FFFF that is no surrogate.
+std::optional<char32_t> Utf8Character(std::string_view bytes) {
+  const auto byte = [&](std::size_t i) {
+    return static_cast<unsigned char>(bytes[i]);
+  };
+  std::size_t length;
+  char32_t code;
+  if (bytes.empty()) return std::nullopt;
+  if (byte(0) >= 0xC0 && byte(0) < 0xE0) {
+    length = 2;
+    code = byte(0) & 0x1F;
+  } else if (byte(0) >= 0xE0 && byte(0) < 0xF0) {
+    length = 3;
+    code = byte(0) & 0x0F;
+  } else if (byte(0) >= 0xF0 && byte(0) < 0xF8) {
+    length = 4;
+    code = byte(0) & 0x07;
+  } else {
+    return std::nullopt;
   }
-  return detail::IsOneCharacter(bytes);
+  if (bytes.size() != length) return std::nullopt;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
+    code = code << 6 | (byte(i) & 0x3F);
+  }
+  const char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < shortest[length] || code > 0x10FFFF) return std::nullopt;
+  if (code >= 0xD800 && code <= 0xDFFF) return std::nullopt;
+  return code;
+}
+
+// One character: a single byte of any value, or one UTF-8 character.
+bool IsOneCharacter(std::string_view bytes) {
+  return bytes.size() == 1 || Utf8Character(bytes).has_value();
+}
+
+// The hyphen-minus, the vertical bar, U+2010 to U+2015 and the minus sign.
+bool IsDash(std::string_view bytes) {
+  if (bytes == "-" || bytes == "|") return true;
+  const std::optional<char32_t> code = Utf8Character(bytes);
+  return code && ((*code >= 0x2010 && *code <= 0x2015) || *code == 0x2212);
+}
+
+std::string WordBytes(const std::vector<Piece>& word) {
+  std::string bytes;
+  for (const Piece& piece : word) bytes += piece.bytes;
+  return bytes;
+}
+
+bool IsOneCharacterWord(const std::vector<Piece>& word) {
+  for (const Piece& piece : word)
+    if (piece.markup) return false;
+  return IsOneCharacter(WordBytes(word));
 }
 
 bool IsDashWord(const std::vector<Piece>& word) {
-  return IsOneCharacterWord(word) && word.size() <= 4 && detail::IsDash([&] {
-           std::string bytes;
-           for (const Piece& piece : word) bytes += piece.bytes;
-           return bytes;
-         }());
+  return IsOneCharacterWord(word) && IsDash(WordBytes(word));
 }
 
 bool IsTextSpace(const Piece& piece) {
@@ -197,7 +240,7 @@ std::vector<Piece> ReferencePieces(std::string_view text, bool markup) {
       pieces.push_back({std::string(1, text[i++]), false});
     } else if (*end == text.npos) {
       // Held as a possible tag and found to be none: all of it is text.
-      plainUntil = std::min(text.size(), i + detail::kLookAhead + 1);
+      plainUntil = std::min(text.size(), i + kLookAhead + 1);
     } else {
       std::size_t stop = *end;
       const std::string_view name = RawName(text.substr(i, *end - i));

@@ -6,21 +6,7 @@ data=$2
 scratch=$(mktemp -d)
 trap 'chmod -R u+rwx "$scratch"; rm -rf "$scratch"' EXIT
 source "$(dirname "$0")/checks.sh"
-# expect NAME STATUS EXPECTED-STDOUT-FILE STDERR-PATTERN -- COMMAND...
-expect() {
-  local name=$1 status=$2 out=$3 err=$4
-  shift 5
-  "$@" >"$scratch/out" 2>"$scratch/err"
-  local got=$?
-  [ "$got" -eq "$status" ] || fail "$name: exit status $got, not $status"
-  cmp -s "$scratch/out" "$out" || fail "$name: output differs: $(head -c 200 "$scratch/out")"
-  if [ -z "$err" ]; then
-    [ ! -s "$scratch/err" ] || fail "$name: unexpected message: $(cat "$scratch/err")"
-  else
-    [ "$(wc -l <"$scratch/err")" -eq 1 ] || fail "$name: not one line on stderr"
-    grep -q -- "$err" "$scratch/err" || fail "$name: message lacks '$err': $(cat "$scratch/err")"
-  fi
-}
+source "$(dirname "$0")/convert_checks.sh"
 
 : >"$scratch/empty"
 sed 's/$/\r/' "$data/passage.txt" >"$scratch/crlf.txt"
@@ -40,8 +26,84 @@ expect "blank input prints nothing" 0 "$scratch/empty" "" -- sh -c 'printf " \n\
 expect "unknown option" 2 "$scratch/empty" "--frobnicate" -- "$convert" --frobnicate "$data/passage.txt"
 expect "missing file" 1 "$scratch/empty" "$scratch/missing.txt" -- "$convert" "$data/passage.txt" "$scratch/missing.txt"
 expect "directory" 1 "$scratch/empty" "$scratch" -- "$convert" "$scratch"
-expect "full disk" 1 "$scratch/empty" "write error" -- sh -c '"$1" "$2" >/dev/full' sh "$convert" "$data/passage.txt"
-expect "closed output" 1 "$scratch/empty" "write error" -- sh -c '"$1" "$2" >&-' sh "$convert" "$data/passage.txt"
+expect "full disk" 1 "$scratch/empty" "^lumvik-convert: standard output: No space left on device$" -- sh -c '"$1" "$2" >/dev/full' sh "$convert" "$data/passage.txt"
+expect "closed output" 1 "$scratch/empty" "^lumvik-convert: standard output: Bad file descriptor$" -- sh -c '"$1" "$2" >&-' sh "$convert" "$data/passage.txt"
+
+# Every message names its file, or the stream as "standard input" and
+# "standard output", and the system's reason; a failed read does not stop
+# the files after it. A name's control characters are shown escaped.
+printf 'kot i\n' >"$scratch/first.expected"
+expect "standard input named" 1 "$scratch/empty" "^lumvik-convert: standard input: Is a directory$" -- sh -c '"$1" <"$2"' sh "$convert" "$scratch"
+expect "read error names its file" 1 "$scratch/first.expected" "^lumvik-convert: /proc/self/mem: Input/output error$" -- "$convert" /proc/self/mem "$scratch/first.txt"
+expect "control characters in a name escaped" 1 "$scratch/empty" 'missing\\nname: No such file or directory$' -- "$convert" "$scratch/missing
+name"
+
+# An input that is the output is refused as cat refuses it, and the file
+# stays as it was; a run that would grow it is cut short by its size and
+# time. itself NAME COMMAND MESSAGE (bash, with $1 the program, $2 the file
+# and $3 another name for it)
+yes 'kot i pies' | head -c 65536 >"$scratch/self.orig"
+itself() {
+  cp "$scratch/self.orig" "$scratch/self.txt"
+  ln -f "$scratch/self.txt" "$scratch/self.link"
+  expect "input is output: $1" 1 "$scratch/empty" "$3" -- \
+    bash -c "ulimit -f 8192; $2" bash "$convert" "$scratch/self.txt" "$scratch/self.link"
+  cmp -s "$scratch/self.txt" "$scratch/self.orig" || fail "input is output: $1: the file changed"
+}
+itself "appended to" 'timeout 10 "$1" "$2" >>"$2"' "self.txt: input file is output file$"
+itself "written over" 'timeout 10 "$1" "$2" 1<>"$2"' "self.txt: input file is output file$"
+itself "as standard input" 'timeout 10 "$1" <"$2" >>"$2"' "^lumvik-convert: standard input: input file is output file$"
+itself "by another name" 'timeout 10 "$1" "$3" >>"$2"' "self.link: input file is output file$"
+expect "input is output: an empty file may be both" 0 "$scratch/empty" "" -- sh -c '"$1" "$2" >>"$2"' sh "$convert" "$scratch/empty"
+
+# Each input is opened only when it is read: more files than descriptors.
+mkdir "$scratch/many"
+for i in $(seq 3000); do printf 'a%d b\n' "$i" >"$scratch/many/$i.txt"; done
+many=("$scratch"/many/*.txt)
+cat "${many[@]}" | "$convert" >"$scratch/many.expected"
+expect "more files than descriptors" 0 "$scratch/many.expected" "" -- \
+  bash -c 'ulimit -n 1024 && exec "$@"' bash "$convert" "${many[@]}"
+
+# Text that is not UTF-8 is refused and named, and the files after it are
+# still converted. not_text NAME BYTES (printf format, piped through iconv
+# to CODE when one follows)
+passage='Ala ma kota\r\ni psa\r\n'
+not_text() {
+  if [ $# -gt 2 ]; then printf "$2" | iconv -f UTF-8 -t "$3"; else printf "$2"; fi >"$scratch/not-text"
+  expect "not UTF-8: $1" 1 "$scratch/first.expected" "not-text: not UTF-8 text: it" -- "$convert" "$scratch/not-text" "$scratch/first.txt"
+}
+not_text "UTF-16 with its mark" "$passage" UTF-16
+not_text "UTF-16 big-endian with its mark" "\xfe\xff\0A\0l\0a"
+not_text "UTF-32 with its mark" "$passage" UTF-32
+not_text "UTF-32 big-endian with its mark" "\0\0\xfe\xff\0\0\0A"
+not_text "UTF-16 without a mark" "$passage" UTF-16LE
+not_text "a NUL byte" 'i w domu\0'
+printf '\xef\xbb\xbfkot i&nbsp;w&nbsp;domu\n' >"$scratch/utf8-mark.expected"
+expect "a UTF-8 mark is text" 0 "$scratch/utf8-mark.expected" "" -- sh -c 'printf "\357\273\277kot i w domu\n" | "$1"' sh "$convert"
+
+# Out of memory, at whatever limit, says so and names the file being read,
+# and never aborts. The limits run from too little to start to enough.
+{ printf 'kot i <a'; head -c 300000 /dev/zero | tr '\0' x; printf ' b\n'; } >"$scratch/tag.txt"
+yes 'kot i pies' | head -c $((5 << 20)) >"$scratch/prose.txt"
+cat "$scratch/tag.txt" "$scratch/prose.txt" | "$convert" >"$scratch/memory.expected"
+ran_out=0
+for kib in $(seq 4096 1024 49152); do
+  (ulimit -v "$kib" && exec "$convert" "$scratch/tag.txt" "$scratch/prose.txt") >"$scratch/out" 2>"$scratch/err"
+  status=$?
+  case $status in
+    0) cmp -s "$scratch/out" "$scratch/memory.expected" || fail "memory limit $kib KiB: output differs" ;;
+    1)
+      ran_out=$((ran_out + 1))
+      if [ ! -s "$scratch/err" ] || grep -vxF -e "lumvik-convert: $scratch/tag.txt: out of memory" \
+        -e "lumvik-convert: $scratch/prose.txt: out of memory" "$scratch/err" >/dev/null; then
+        fail "memory limit $kib KiB: $(cat "$scratch/err")"
+      fi
+      ;;
+    127) grep -q 'error while loading shared libraries' "$scratch/err" || fail "memory limit $kib KiB: $(cat "$scratch/err")" ;;
+    *) fail "memory limit $kib KiB: exit status $status: $(head -c 300 "$scratch/err")" ;;
+  esac
+done
+[ "$ran_out" -gt 0 ] || fail "out of memory: no limit ran the conversion out of memory"
 
 # A long file is converted in parts side by side; a pipe in order. Both
 # give the same, also for a long file after another one and in place.
@@ -81,9 +143,6 @@ keep "no final line break added" 'a b' 'a&nbsp;b'
 keep "blank text kept" '\n \n' '\n \n'
 
 # --in-place
-as_nobody() {
-  if [ "$(id -u)" -eq 0 ]; then setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; else "$@"; fi
-}
 place=$scratch/place
 mkdir "$place"
 printf 'kot i\npies\n' >"$place/changed.txt"
@@ -140,7 +199,7 @@ yes "kot i pies w domu" | head -n 200000 >"$scratch/large.txt"
 "$convert" "$scratch/large.txt" 2>"$scratch/err" | head -c 1 >/dev/null
 status=${PIPESTATUS[0]}
 [ "$status" -eq 1 ] || fail "closed pipe: exit status $status, not 1"
-grep -q "write error" "$scratch/err" || fail "closed pipe: no write error reported"
+grep -qx "lumvik-convert: standard output: Broken pipe" "$scratch/err" || fail "closed pipe: not named: $(cat "$scratch/err")"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "lumvik-convert: all cases passed"

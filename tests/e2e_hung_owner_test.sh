@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A clipboard owner that never answers must not freeze Lumvik: while it holds
 # the clipboard, the window answers every ping at once and W and Z work;
-# after it goes, the next copy converts.
+# after it goes, the next copy converts. The failed read leaves a warning.
 #   e2e_hung_owner_test.sh LUMVIK
 # Needs xvfb, xdotool, xclip and python3-xlib.
 set -u
@@ -40,6 +40,9 @@ wait "$pinger"
 ping_status=$?
 cat "$scratch/ping.out"
 [ "$ping_status" -eq 0 ] || fail "pings while the owner hangs: status $ping_status"
+# The read that failed is logged on standard error, in its category.
+grep -q "^lumvik.clipboard: the clipboard's owner did not answer" "$scratch/lumvik.log" ||
+  fail "no warning of the failed read: $(cat "$scratch/lumvik.log")"
 
 # It holds the clipboard for 15 s from its start.
 for _ in $(seq 100); do kill -0 "$owner" 2>/dev/null || break; sleep 0.1; done

@@ -20,7 +20,7 @@ for file in usr/bin/lumvik usr/bin/lumvik-convert \
   usr/libexec/lumvik/lumvik-clipboard-keeper; do
   [ -s "$scratch/root/$file" ] || fail "missing $file"
 done
-for size in 16 32 48 64 128 256; do
+for size in 16 22 24 32 48 64 128 256; do
   png=$scratch/root/usr/share/icons/hicolor/${size}x${size}/apps/lumvik.png
   [ "$(file -b "$png" | grep -o "$size x $size")" = "$size x $size" ] ||
     fail "icon ${size}x${size}: $(file -b "$png")"

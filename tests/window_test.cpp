@@ -18,8 +18,8 @@
 
 #include "auto_size_label.h"
 #include "interval_timer.h"
-#include "platform_choice.h"
 #include "platform_clipboard.h"
+#include "qt_platform_clipboard.h"
 #include "unit1.h"
 
 namespace {
@@ -126,9 +126,6 @@ class TestForm1 : public QObject {
   void timerRules_data();
   void timerRules();
 
-  void platformChoice_data();
-  void platformChoice();
-
  private:
   template <class T>
   T* Control(const char* name) {
@@ -149,7 +146,7 @@ class TestForm1 : public QObject {
 
 void TestForm1::init() {
   QtClipboard()->clear();
-  form_ = new TForm1;
+  form_ = new TForm1(std::make_unique<QtPlatformClipboard>());
   form_->show();
   QVERIFY(QTest::qWaitForWindowExposed(form_));
   form_->activateWindow();
@@ -466,6 +463,13 @@ void TestForm1::tickRestartsFullInterval() {
 void TestForm1::tickDropsErrors() {
   Control<QToolButton>("SpeedButton1")->click();
   QtClipboard()->setMimeData(new UnreadableMimeData);
+  // Dropped, but not in silence.
+  QTest::ignoreMessage(
+      QtWarningMsg,
+      QRegularExpression("cannot read the clipboard: the clipboard cannot "
+                         "be read"));
+  QTest::ignoreMessage(QtWarningMsg,
+                       QRegularExpression("left as it is until it changes"));
   Tick();
   QVERIFY(Control<IntervalTimer>("Timer1")->isEnabled());
   QVERIFY(Control<AutoSizeLabel>("Label1")->isVisible());
@@ -649,22 +653,26 @@ void TestForm1::bytesKept() {
 }
 
 void TestForm1::keptAfterExit_data() {
-  QTest::addColumn<bool>("takenAway");
+  QTest::addColumn<QString>("end");
   QTest::addColumn<QByteArray>("kept");
   QTest::newRow("our copy kept when we end owning it")
-      << false << QByteArray("kot i&nbsp;pies");
+      << "keep" << QByteArray("kot i&nbsp;pies");
   QTest::newRow("nothing kept when another program owns it")
-      << true << QByteArray();
+      << "taken away, keep" << QByteArray();
+  QTest::newRow("closing the window alone starts no keeper")
+      << "delete" << QByteArray();
 }
 
 void TestForm1::keptAfterExit() {
-  QFETCH(bool, takenAway);
+  QFETCH(QString, end);
   QFETCH(QByteArray, kept);
   FakePlatformClipboard* reader = SwitchedOnWithFake();
   Tick();
   reader->answerText("kot i pies");
   Settle();
-  if (takenAway) SetClipboardText(QStringLiteral("inny tekst"));
+  if (end.startsWith("taken away"))
+    SetClipboardText(QStringLiteral("inny tekst"));
+  if (end.endsWith("keep")) form_->KeepClipboardAfterExit();
   delete form_;
   QCOMPARE(kept_.value_or(QByteArray()), kept);
 }
@@ -704,66 +712,6 @@ void TestForm1::timerRules() {
   QCOMPARE(timer.isEnabled(), enabled);
   const int left = timer.remainingTime();
   QVERIFY2(left >= fromMs && left <= toMs, qPrintable(QString::number(left)));
-}
-
-void TestForm1::platformChoice_data() {
-  QTest::addColumn<QByteArray>("session");
-  QTest::addColumn<QByteArray>("wayland");
-  QTest::addColumn<QByteArray>("display");
-  QTest::addColumn<QByteArray>("platform");
-  QTest::addColumn<QByteArray>("argument");
-  QTest::addColumn<bool>("xcb");
-  QTest::newRow("x11 session keeps its platform")
-      << QByteArray("x11") << QByteArray() << QByteArray(":0") << QByteArray()
-      << QByteArray() << false;
-  QTest::newRow("wayland session with xwayland starts on xcb")
-      << QByteArray("wayland") << QByteArray("wayland-0") << QByteArray(":0")
-      << QByteArray() << QByteArray() << true;
-  QTest::newRow("wayland display alone is a wayland session")
-      << QByteArray() << QByteArray("wayland-0") << QByteArray(":1")
-      << QByteArray() << QByteArray() << true;
-  QTest::newRow("wayland without x server keeps its platform")
-      << QByteArray("wayland") << QByteArray("wayland-0") << QByteArray()
-      << QByteArray() << QByteArray() << false;
-  QTest::newRow("platform chosen in environment is kept")
-      << QByteArray("wayland") << QByteArray("wayland-0") << QByteArray(":0")
-      << QByteArray("wayland") << QByteArray() << false;
-  QTest::newRow("platform chosen on command line is kept")
-      << QByteArray("wayland") << QByteArray("wayland-0") << QByteArray(":0")
-      << QByteArray() << QByteArray("-platform") << false;
-}
-
-void TestForm1::platformChoice() {
-  QFETCH(QByteArray, session);
-  QFETCH(QByteArray, wayland);
-  QFETCH(QByteArray, display);
-  QFETCH(QByteArray, platform);
-  QFETCH(QByteArray, argument);
-  QFETCH(bool, xcb);
-  const char* names[] = {"XDG_SESSION_TYPE", "WAYLAND_DISPLAY", "DISPLAY",
-                         "QT_QPA_PLATFORM"};
-  const QByteArray values[] = {session, wayland, display, platform};
-  QByteArray saved[4];
-  bool wasSet[4];
-  for (int i = 0; i < 4; ++i) {
-    wasSet[i] = qEnvironmentVariableIsSet(names[i]);
-    saved[i] = qgetenv(names[i]);
-    if (values[i].isEmpty())
-      qunsetenv(names[i]);
-    else
-      qputenv(names[i], values[i]);
-  }
-  QByteArray program("lumvik");
-  QByteArray value("wayland");
-  char* argv[] = {program.data(), argument.data(), value.data(), nullptr};
-  const bool chosen = ShouldStartOnXcb(argument.isEmpty() ? 1 : 3, argv);
-  for (int i = 0; i < 4; ++i) {
-    if (wasSet[i])
-      qputenv(names[i], saved[i]);
-    else
-      qunsetenv(names[i]);
-  }
-  QCOMPARE(chosen, xcb);
 }
 
 void TestForm1::htmlFlavour_data() {

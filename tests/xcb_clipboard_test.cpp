@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "clipboard_keeper.h"
-#include "xcb_platform_clipboard.h"
+#include "x11/xcb_platform_clipboard.h"
 
 using Bytes = std::optional<QByteArray>;
 Q_DECLARE_METATYPE(Bytes)
@@ -89,7 +89,10 @@ class XcbClipboardTest : public QObject {
 
  private slots:
   void initTestCase() {
-    clipboard_ = XcbPlatformClipboard::Create();
+    DisplaySession session;
+    session.qtPlatform = QGuiApplication::platformName();
+    session.xDisplay = qgetenv("DISPLAY");
+    clipboard_ = XcbPlatformClipboard::Create(session);
     QVERIFY2(clipboard_, "no connection to the X server with XFixes");
   }
 
@@ -260,7 +263,7 @@ class XcbClipboardTest : public QObject {
   }
 
  private:
-  std::unique_ptr<XcbPlatformClipboard> clipboard_;
+  std::unique_ptr<PlatformClipboard> clipboard_;
 };
 
 QTEST_MAIN(XcbClipboardTest)

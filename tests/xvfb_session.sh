@@ -40,6 +40,27 @@ start_lumvik() {
   xdotool windowfocus --sync "$window"
 }
 
+# start_trayer [ARGUMENT]...: trayer's XEmbed tray, a panel at the screen's
+# top right, with the arguments added; sets trayer_pid.
+start_trayer() {
+  trayer --edge top --align right --height 24 "$@" >/dev/null 2>&1 &
+  trayer_pid=$!
+}
+
+# find_tray_icon: sets icon to the window of Lumvik's that trayer's panel
+# holds, waiting up to five seconds; fails when none comes.
+find_tray_icon() {
+  local panel
+  icon=
+  for _ in $(seq 50); do
+    panel=$(xdotool search --classname '^panel$' 2>/dev/null | head -n 1)
+    [ -n "$panel" ] && icon=$(xwininfo -tree -id "$panel" | awk '/"Lumvik"/ {print $1; exit}')
+    [ -n "$icon" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # lumvik_switched_on PROGRAM: Xvfb and the program on it, switched on; both
 # end when the calling script exits.
 lumvik_switched_on() {

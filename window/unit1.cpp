@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QShowEvent>
 #include <QStringList>
 #include <algorithm>
@@ -12,11 +13,14 @@
 #include <string_view>
 
 #include "clipboard.h"
+#include "clipboard_log.h"
 #include "conversion.h"
 #include "lumvik_identity.h"
 #include "utf8_text.h"
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcWindow, "lumvik.window")
 
 const QString kOnText = QStringLiteral("Pracuję...");
 const QString kSwitchOnCaption = QStringLiteral("&Włącz");
@@ -85,8 +89,6 @@ QByteArray Converted(const QByteArray& text, const lumvik::Options& options) {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : TForm1(CreatePlatformClipboard(), parent) {}
-
 TForm1::TForm1(std::unique_ptr<PlatformClipboard> platform, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -132,7 +134,7 @@ void TForm1::FormShow(QObject*) {
   windowFont.setPointSize(13);
   setFont(windowFont);
 
-  Label1->setText(QString());
+  SetOn(false);
   QPalette labelPalette = Label1->palette();
   labelPalette.setColor(QPalette::Window, palette().color(QPalette::Window));
   labelPalette.setColor(QPalette::WindowText, QColor(255, 0, 0));
@@ -145,7 +147,6 @@ void TForm1::FormShow(QObject*) {
   Label1->setVisible(false);
   Label1->move(kHidden, Label1->y());
 
-  SpeedButton1->setText(kSwitchOnCaption);
   SpeedButton2->setText(QStringLiteral("&Zamknij"));
 
   GroupBox1->setTitle(QStringLiteral("Instrukcja obsługi"));
@@ -185,7 +186,7 @@ void TForm1::Timer1Timer(QObject*) {
 
 void TForm1::ConvertClipboard() {
   try {
-    if (Label1->text() != kOnText) {
+    if (!IsOn()) {
       Label1->move(kHidden, Label1->y());
       Label1->setVisible(false);
       return;
@@ -197,12 +198,14 @@ void TForm1::ConvertClipboard() {
     clipboard_->paste();
   } catch (...) {
     // A failed tick leaves the clipboard as it was; the next tries afresh.
+    qCWarning(lcWindow).noquote()
+        << "cannot look at the clipboard:" << CaughtCause();
   }
 }
 
 void TForm1::ConvertPasted(const ClipboardSnapshot& pasted) {
   try {
-    if (Label1->text() != kOnText) {
+    if (!IsOn()) {
       // Switched off while the clipboard was read: switching on again
       // converts what is there then.
       clipboard_->forgetLastLook();
@@ -227,25 +230,35 @@ void TForm1::ConvertPasted(const ClipboardSnapshot& pasted) {
     const bool htmlChanged = html && *html != *pasted.html;
     if (!textChanged && !htmlChanged) return;
     clipboard_->copy(textChanged ? Edit1->text() : pasted.text, html);
+    emit converted();
   } catch (...) {
     // A failed conversion leaves the clipboard as it was.
+    qCWarning(lcWindow).noquote()
+        << "cannot convert the clipboard, left as it was:" << CaughtCause();
   }
 }
 
 void TForm1::SpeedButton2Click(QObject*) { QCoreApplication::quit(); }
 
-void TForm1::SpeedButton1Click(QObject*) {
-  if (SpeedButton1->text() == kSwitchOnCaption) {
-    Label1->setText(kOnText);
-    SpeedButton1->setText(kSwitchOffCaption);
-  } else {
-    Label1->setText(QString());
-    SpeedButton1->setText(kSwitchOnCaption);
-  }
+void TForm1::SpeedButton1Click(QObject*) { SetOn(!IsOn()); }
+
+void TForm1::SetOn(bool on) {
+  on_ = on;
+  Label1->setText(on ? kOnText : QString());
+  SpeedButton1->setText(on ? kSwitchOffCaption : kSwitchOnCaption);
+  emit switched(on);
 }
 
 void TForm1::SwitchOn() {
-  if (SpeedButton1->text() == kSwitchOnCaption) SpeedButton1Click(SpeedButton1);
+  if (!IsOn()) SpeedButton1Click(SpeedButton1);
+}
+
+void TForm1::KeepClipboardAfterExit() { clipboard_->keepAfterExit(); }
+
+void TForm1::ShowInFront() {
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  raise();
+  activateWindow();
 }
 
 void TForm1::WarnClipboardUnwatched() {

@@ -16,8 +16,7 @@ class TForm1 : public QWidget, private Ui::TForm1 {
   Q_OBJECT
 
  public:
-  explicit TForm1(QWidget* parent = nullptr);
-  // With the clipboard reader given, as the tests do.
+  // platform: the clipboard's backend for the session the program runs in.
   explicit TForm1(std::unique_ptr<PlatformClipboard> platform,
                   QWidget* parent = nullptr);
   ~TForm1() override;
@@ -30,11 +29,23 @@ class TForm1 : public QWidget, private Ui::TForm1 {
   void SpeedButton2Click(QObject* Sender);
   void SpeedButton1Click(QObject* Sender);
 
-  // For the program's entry: the switch turned on from the command line, and
+  // Whether the switch is on: the window converts the clipboard.
+  bool IsOn() const { return on_; }
+
+  // For the program's entry: the switch turned on from the command line;
   // the warning, at the window's foot, that this platform hides the
-  // clipboard from a window in the background.
+  // clipboard from a window in the background; and, at the end, our last
+  // copy kept pasteable (this may wait a few seconds for the keeper).
   void SwitchOn();
   void WarnClipboardUnwatched();
+  void KeepClipboardAfterExit();
+  // Restores the window from the taskbar and brings it to the front.
+  void ShowInFront();
+
+ signals:
+  void switched(bool on);
+  // A text on the clipboard was replaced by its conversion.
+  void converted();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -50,7 +61,10 @@ class TForm1 : public QWidget, private Ui::TForm1 {
   // the results back, unless the switch went off while the clipboard was
   // read.
   void ConvertPasted(const ClipboardSnapshot& pasted);
+  // The switch with its captions: the button's and the status line's.
+  void SetOn(bool on);
 
   IntervalTimer* Timer1;
   Clipboard* clipboard_;
+  bool on_ = false;
 };

@@ -8,32 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "simd.h"
 #include "ties.h"
 
 namespace lumvik::detail {
 
-#if defined(__SSE2__)
-// The bytes with every line feed as a space.
-inline __m128i FeedsAsSpaces(__m128i bytes) {
-  const __m128i feeds = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'));
-  return _mm_xor_si128(bytes, _mm_and_si128(feeds, _mm_set1_epi8('\n' ^ ' ')));
-}
-#endif
-
 // Copies a chunk with every line feed written as a space.
 inline void CopyFeedsAsSpaces(char* to, const char* from) {
-#if defined(__SSE2__)
-  for (int block = 0; block < 4; ++block)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * block),
-                     FeedsAsSpaces(_mm_loadu_si128(
-                         reinterpret_cast<const __m128i*>(from + 16 * block))));
-#else
-  for (int at = 0; at < 64; ++at) to[at] = from[at] == '\n' ? ' ' : from[at];
-#endif
+  simd::CopyReplacing<64>(to, from, '\n', ' ');
 }
 
 // Bytes that grow at the end and are dropped at the front, appended without
@@ -61,20 +43,16 @@ class Bytes {
     reserve(size_ + bytes.size());
     char* to = data_.get() + size_;
     std::size_t at = 0;
-#if defined(__SSE2__)
-    const auto convert = [&](std::size_t from) {
-      _mm_storeu_si128(
-          reinterpret_cast<__m128i*>(to + from),
-          FeedsAsSpaces(_mm_loadu_si128(
-              reinterpret_cast<const __m128i*>(bytes.data() + from))));
-    };
-    if (bytes.size() >= 16) {
-      for (; at + 16 <= bytes.size(); at += 16) convert(at);
-      // The last 16 bytes again, overlapping: no byte by byte tail.
-      if (at < bytes.size()) convert(bytes.size() - 16);
+    if (bytes.size() >= 64) {
+      for (; at + 64 <= bytes.size(); at += 64)
+        CopyFeedsAsSpaces(to + at, bytes.data() + at);
+      // The last 64 bytes again, overlapping: no byte by byte tail.
+      if (at < bytes.size()) {
+        at = bytes.size() - 64;
+        CopyFeedsAsSpaces(to + at, bytes.data() + at);
+      }
       at = bytes.size();
     }
-#endif
     for (; at < bytes.size(); ++at)
       to[at] = bytes[at] == '\n' ? ' ' : bytes[at];
     size_ += bytes.size();

@@ -2,14 +2,10 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <type_traits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "simd.h"
 #include "utf8.h"
 
 namespace lumvik::detail {
@@ -36,72 +32,20 @@ template <bool kFeeds = true, class Bits = ChunkBits>
 [[gnu::always_inline]] inline Bits Classify(const char* chunk) {
   constexpr bool kStops = std::is_same_v<Bits, WindowBits>;
   Bits bits;
-#if defined(__SSE2__) && !defined(LUMVIK_PORTABLE_CLASSIFY)
-  const __m128i space = _mm_set1_epi8(' ');
-  const __m128i minus = _mm_set1_epi8('-');
-  const __m128i bar = _mm_set1_epi8('|');
-  const __m128i feed = _mm_set1_epi8('\n');
-  const __m128i lastControl = _mm_set1_epi8(0x1F);
-  const __m128i open = _mm_set1_epi8('<');
-#pragma GCC unroll 4
-  for (int block = 0; block < 4; ++block) {
-    const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + 16 * block));
-    const auto mask = [&](__m128i matches) {
-      return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(matches))}
-             << (16 * block);
-    };
-    bits.high |= mask(bytes);
-    bits.dashes |= mask(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, minus), _mm_cmpeq_epi8(bytes, bar)));
-    if constexpr (kStops) {
-      // Spaces and line feeds together, told apart by the stops below.
-      bits.spaces |= mask(_mm_or_si128(_mm_cmpeq_epi8(bytes, space),
-                                       _mm_cmpeq_epi8(bytes, feed)));
-      bits.stops |= mask(_mm_or_si128(
-          _mm_cmpeq_epi8(_mm_max_epu8(bytes, lastControl), lastControl),
-          _mm_cmpeq_epi8(bytes, open)));
-    } else {
-      bits.spaces |= mask(_mm_cmpeq_epi8(bytes, space));
-      if constexpr (kFeeds) bits.feeds |= mask(_mm_cmpeq_epi8(bytes, feed));
-    }
-  }
+  const simd::Block<64> block(chunk);
+  const simd::Matches spaces = block.Equal(' ');
+  bits.high = block.High();
+  bits.dashes = (block.Equal('-') | block.Equal('|')).Bits();
   if constexpr (kStops) {
+    // Spaces and line feeds together, told apart by the stops below.
+    bits.stops = (block.AtMost('\x1F') | block.Equal('<')).Bits();
+    bits.spaces = (spaces | block.Equal('\n')).Bits();
     bits.feeds = bits.spaces & bits.stops;
     bits.spaces &= ~bits.stops;
+  } else {
+    bits.spaces = spaces.Bits();
+    if constexpr (kFeeds) bits.feeds = block.Equal('\n').Bits();
   }
-#else
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kLow7 = kOnes * 0x7F;
-  constexpr std::uint64_t kHigh = kOnes * 0x80;
-  // Gathers the top bit of every byte into the top byte, byte i to bit i.
-  constexpr std::uint64_t kGather = 0x0102040810204080;
-  // 0x80 exactly in the bytes that equal c.
-  const auto equal = [](std::uint64_t bytes, char c) {
-    const std::uint64_t x = bytes ^ (kOnes * static_cast<unsigned char>(c));
-    return ~(((x & kLow7) + kLow7) | x | kLow7);
-  };
-  const auto gather = [](std::uint64_t tops) {
-    return (((tops >> 7) * kGather) >> 56);
-  };
-  for (int block = 0; block < 8; ++block) {
-    std::uint64_t bytes;
-    std::memcpy(&bytes, chunk + 8 * block, 8);
-    if constexpr (std::endian::native == std::endian::big)
-      bytes = __builtin_bswap64(bytes);
-    bits.spaces |= gather(equal(bytes, ' ')) << (8 * block);
-    bits.high |= gather(bytes & kHigh) << (8 * block);
-    bits.dashes |= gather(equal(bytes, '-') | equal(bytes, '|')) << (8 * block);
-    if constexpr (kFeeds)
-      bits.feeds |= gather(equal(bytes, '\n')) << (8 * block);
-    if constexpr (kStops) {
-      // Below 0x20, the top three bits of the byte are clear.
-      const std::uint64_t controls =
-          ~(bytes | (bytes << 1) | (bytes << 2)) & kHigh;
-      bits.stops |= gather(controls | equal(bytes, '<')) << (8 * block);
-    }
-  }
-#endif
   return bits;
 }
 

@@ -1,0 +1,8 @@
+#include "platform_clipboard.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+void PlatformClipboard::deliverPendingChanges() {
+  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
