@@ -4,18 +4,19 @@
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins \
-	libxcb1-dev libxcb-xfixes0-dev fonts-dejavu-core librsvg2-bin libgtest-dev \
-	libbenchmark-dev clang libclang-rt-dev
+BUILD_PACKAGES := cmake make ninja-build g++ pkg-config qt6-base-dev \
+	qt6-qpa-plugins libxcb1-dev libxcb-xfixes0-dev fonts-dejavu-core \
+	librsvg2-bin libgtest-dev libbenchmark-dev clang libclang-rt-dev
 # The end-to-end tests run the program on a real X server against xclip and
 # clipboard owners of their own (python3-xlib), in trayer's system tray, and
 # on a headless Wayland compositor; the package tests build and check the
 # Debian package; the browser tests lay converted text out in headless
 # Chromium; the filter's memory is measured with time, and what a file edited
-# in place keeps is read with acl's and attr's tools.
+# in place keeps is read with acl's and attr's tools. The benchmarks, which
+# make test builds, read real Polish prose from fortunes-pl.
 TEST_PACKAGES := xvfb xauth xclip xdotool x11-utils openbox python3 python3-xlib \
 	weston qt6-wayland dpkg-dev file desktop-file-utils appstream lintian chromium \
-	time acl attr trayer
+	time acl attr trayer fortunes-pl
 # cpack names the package's dependencies with dpkg-shlibdeps.
 PACKAGING_PACKAGES := dpkg-dev file
 PACKAGE_DIR := $(BUILD)/package
@@ -36,10 +37,12 @@ test: deps build
 test-deps: PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES)
 test-deps: deps
 
-# The build waits for the packages, also under make -j.
+# The build waits for the packages, also under make -j. Once configured, the
+# build tree configures itself again when a CMakeLists.txt changes. Ninja
+# compiles a target's sources while the libraries it links are still built.
 build: PACKAGES = $(BUILD_PACKAGES)
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
 # A fresh folder holds just the one package that apt installs.

@@ -17,6 +17,12 @@
 
 namespace {
 
+// A compositor is named or the session says so, as Qt itself tells one.
+bool IsWaylandSession(const PlatformEnvironment& environment) {
+  return environment.sessionType == "wayland" ||
+         !environment.waylandDisplay.isEmpty();
+}
+
 bool XServerReachable(const QByteArray& display) {
   xcb_connection_t* connection =
       xcb_connect(display.isEmpty() ? nullptr : display.constData(), nullptr);
@@ -128,11 +134,6 @@ PlatformEnvironment PlatformEnvironment::OfProcess() {
 DisplaySession StartPlatform::Started() const {
   return {QGuiApplication::platformName(), xDisplay, waylandSession,
           waylandDisplay};
-}
-
-bool IsWaylandSession(const PlatformEnvironment& environment) {
-  return environment.sessionType == "wayland" ||
-         !environment.waylandDisplay.isEmpty();
 }
 
 StartPlatform ChoosePlatform(const CommandLine& command_line,

@@ -49,9 +49,6 @@ struct StartPlatform {
   DisplaySession Started() const;
 };
 
-// A compositor is named or the session says so, as Qt itself tells one.
-bool IsWaylandSession(const PlatformEnvironment& environment);
-
 // The platform, in this order:
 //   1. the user's choice stands: -platform, else QT_QPA_PLATFORM;
 //   2. else, in a Wayland session with an X display (XWayland), xcb: a
@@ -64,6 +61,6 @@ StartPlatform ChoosePlatform(const CommandLine& command_line,
 // chooses the platform (ChoosePlatform, from this process's environment);
 // probes each of its platforms in turn, X by connecting to the X display,
 // Wayland by its plugin and its socket, any other as always there; and hands
-// the choice to Qt as QT_QPA_PLATFORM, which Qt takes unless a -platform
-// that Qt reads itself names the same.
+// the choice to Qt as QT_QPA_PLATFORM (a -platform that Qt itself reads
+// from the command line names the same).
 StartPlatform DecidePlatform(const CommandLine& command_line);

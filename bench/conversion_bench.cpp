@@ -1,5 +1,7 @@
-// ConvertText beside a plain copy of the same bytes, which no conversion can
-// beat; compare their bytes_per_second.
+// The conversion on real prose (fortunes-pl when installed, its label says),
+// on the generated prose that stands in for it otherwise, and on a page,
+// beside a plain copy of the same bytes, which no conversion can beat;
+// compare their bytes_per_second.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -7,29 +9,42 @@
 #include <string_view>
 
 #include "conversion.h"
+#include "html_page.h"
 #include "prose.h"
+#include "synthetic_prose.h"
 
 namespace {
 
-void Convert(benchmark::State& state) {
-  const std::string text = Prose(state.range(0));
+void ConvertWhole(benchmark::State& state, const std::string& text,
+                  const lumvik::Options& options = {}) {
   for (auto _ : state) {
-    const std::string result = lumvik::ConvertText(text);
+    const std::string result = lumvik::ConvertText(text, options);
     benchmark::DoNotOptimize(result.data());
   }
   state.SetBytesProcessed(state.iterations() * text.size());
   state.SetComplexityN(state.range(0));
 }
 
-// A page dense with markup: tags, attributes, comments, style and pre.
+void Convert(benchmark::State& state) {
+  state.SetLabel(std::string(ProseSource()));
+  ConvertWhole(state, Prose(state.range(0)));
+}
+
+// Within 10% of Convert on fortunes-pl, or the generated text no longer
+// stands for it.
+void ConvertSynthetic(benchmark::State& state) {
+  ConvertWhole(state, SyntheticProse(state.range(0)));
+}
+
+// The page as the filter converts it, its lines joined.
 void ConvertHtml(benchmark::State& state) {
-  const std::string text = HtmlPage(state.range(0));
-  for (auto _ : state) {
-    const std::string result = lumvik::ConvertText(text);
-    benchmark::DoNotOptimize(result.data());
-  }
-  state.SetBytesProcessed(state.iterations() * text.size());
-  state.SetComplexityN(state.range(0));
+  ConvertWhole(state, HtmlPage(state.range(0)));
+}
+
+// The window's HTML flavour: the page with its lines kept.
+void ConvertHtmlFlavour(benchmark::State& state) {
+  ConvertWhole(state, HtmlPage(state.range(0)),
+               {.markup = true, .lineBreaks = lumvik::LineBreaks::kKeep});
 }
 
 // The same conversion in blocks of 256 KiB, as the filter does it.
@@ -62,20 +77,17 @@ void PlainCopy(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+void Sizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->RangeMultiplier(4)->Range(1 << 10, 16 << 20)->Complexity();
+}
+
 }  // namespace
 
-BENCHMARK(Convert)->RangeMultiplier(4)->Range(1 << 10, 16 << 20)->Complexity();
-BENCHMARK(ConvertHtml)
-    ->RangeMultiplier(4)
-    ->Range(1 << 10, 16 << 20)
-    ->Complexity();
-BENCHMARK(ConvertInBlocks)
-    ->RangeMultiplier(4)
-    ->Range(1 << 10, 16 << 20)
-    ->Complexity();
-BENCHMARK(PlainCopy)
-    ->RangeMultiplier(4)
-    ->Range(1 << 10, 16 << 20)
-    ->Complexity();
+BENCHMARK(Convert)->Apply(Sizes);
+BENCHMARK(ConvertSynthetic)->Apply(Sizes);
+BENCHMARK(ConvertHtml)->Apply(Sizes);
+BENCHMARK(ConvertHtmlFlavour)->Apply(Sizes);
+BENCHMARK(ConvertInBlocks)->Apply(Sizes);
+BENCHMARK(PlainCopy)->Apply(Sizes);
 
 BENCHMARK_MAIN();

@@ -2,11 +2,12 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
-// Polish-like prose of the given size in bytes, in lines of about 70 bytes,
-// about one word in ten having one letter, as in ordinary Polish text.
+// Real Polish prose of the given size in bytes: the fortunes-pl files over
+// and over, or, when the package is not installed, generated text with
+// their figures.
 std::string Prose(std::size_t size);
 
-// The same prose as an HTML page of the given size: paragraphs with
-// attributes and inline tags, comments, a style sheet, and pre blocks.
-std::string HtmlPage(std::size_t size);
+// Which of the two Prose gives: "fortunes-pl" or "synthetic".
+std::string_view ProseSource();

@@ -1,20 +1,34 @@
-// Writes generated Polish prose of the given size to standard output, or,
-// with --html, the same prose as an HTML page dense with markup.
+// Writes the benchmark's prose of the given size to standard output: real
+// prose when fortunes-pl is installed, with --synthetic the generated text,
+// with --html an HTML page. --source names the prose it gives.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "html_page.h"
 #include "prose.h"
+#include "synthetic_prose.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: prose BYTES [--html]\n");
+  const std::string_view first = argc > 1 ? argv[1] : "";
+  if (first == "--source") {
+    std::printf("%.*s\n", static_cast<int>(ProseSource().size()),
+                ProseSource().data());
+    return 0;
+  }
+  const std::string_view kind = argc > 2 ? argv[2] : "";
+  if (argc < 2 || argc > 3 ||
+      (argc == 3 && kind != "--synthetic" && kind != "--html")) {
+    std::fprintf(stderr,
+                 "usage: prose_text BYTES [--synthetic | --html]\n"
+                 "       prose_text --source\n");
     return 2;
   }
   const std::size_t size = std::strtoull(argv[1], nullptr, 10);
-  const bool html = argc > 2 && std::string_view(argv[2]) == "--html";
-  const std::string text = html ? HtmlPage(size) : Prose(size);
+  const std::string text = kind == "--html"        ? HtmlPage(size)
+                           : kind == "--synthetic" ? SyntheticProse(size)
+                                                   : Prose(size);
   return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
                  std::fflush(stdout) == 0
              ? 0

@@ -1,10 +1,12 @@
 #!/bin/sh
 # Installs those of the named Debian packages that are missing; nothing when
 # all are present. Uses sudo when not run as root.
+# One question to dpkg for all of them: this runs before every build.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "$@" 2>/dev/null |
+  awk '$NF == "installed" && $(NF-1) == "ok" { print $1 }')
 missing=
 for package in "$@"; do
-  dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null |
-    grep -q 'install ok installed' || missing="$missing $package"
+  printf '%s\n' "$installed" | grep -qx -- "$package" || missing="$missing $package"
 done
 [ -n "$missing" ] || exit 0
 echo "Installing:$missing"

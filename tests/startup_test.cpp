@@ -2,7 +2,9 @@
 // and the probe of that platform's display server.
 #include "startup.h"
 
-#include <QtTest>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include "single_instance.h"
 

@@ -4,8 +4,9 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
-#include <QtTest>
 #include <memory>
 #include <optional>
 

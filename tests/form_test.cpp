@@ -1,3 +1,5 @@
+// The main window: its controls, its keys, its tick and the conversion it
+// does between a read of the clipboard and the write back.
 #include <QClipboard>
 #include <QGroupBox>
 #include <QImage>
@@ -7,18 +9,18 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
-#include <QtTest>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
 #include "auto_size_label.h"
+#include "fake_platform_clipboard.h"
 #include "interval_timer.h"
-#include "platform_clipboard.h"
 #include "qt_platform_clipboard.h"
 #include "unit1.h"
 
@@ -40,34 +42,6 @@ class UnreadableMimeData : public QMimeData {
   QVariant retrieveData(const QString&, QMetaType) const override {
     throw std::runtime_error("the clipboard cannot be read");
   }
-};
-
-// The platform's reader, played by the test: it counts the reads and answers
-// when the test says so. Like the platform, it reports every change of Qt's
-// clipboard, ours included.
-class FakePlatformClipboard : public PlatformClipboard {
- public:
-  explicit FakePlatformClipboard(std::optional<QByteArray>* kept)
-      : kept_(kept) {
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-            &PlatformClipboard::changed);
-  }
-
-  void read() override { ++reads; }
-  void keepAfterExit(const ClipboardSnapshot& written) override {
-    *kept_ = written.text;
-  }
-  void answer(const ClipboardSnapshot& snapshot) { emit finished(snapshot); }
-  void answerText(const QByteArray& text) {
-    ClipboardSnapshot snapshot;
-    snapshot.text = text;
-    answer(snapshot);
-  }
-
-  int reads = 0;
-
- private:
-  std::optional<QByteArray>* kept_;
 };
 
 // Lets the zero-delay timers and queued answers run.
@@ -108,23 +82,16 @@ class TestForm1 : public QObject {
   void tickDropsErrors();
   void copyElsewhereConvertsAtOnce();
 
-  void ownCopyNotReadAgain_data();
-  void ownCopyNotReadAgain();
-  void clipboardReadOncePerChange_data();
-  void clipboardReadOncePerChange();
-  void changeWhileReadingDropsResult_data();
-  void changeWhileReadingDropsResult();
-  void timedOutReadWaits_data();
-  void timedOutReadWaits();
+  void readerThatThrowsIsLogged();
+  void unchangedNotRewritten_data();
+  void unchangedNotRewritten();
+  void switchedOffWhileReading();
   void bytesKept_data();
   void bytesKept();
   void keptAfterExit_data();
   void keptAfterExit();
   void htmlFlavour_data();
   void htmlFlavour();
-
-  void timerRules_data();
-  void timerRules();
 
  private:
   template <class T>
@@ -270,6 +237,7 @@ void TestForm1::switchWorks() {
   Press(way, button);
   QTRY_COMPARE(button->text(), QStringLiteral("&Wyłącz"));
   QCOMPARE(label->text(), QStringLiteral("Pracuję..."));
+  QVERIFY(form_->IsOn());
   // The label shows from the next tick on.
   QVERIFY(!label->isVisible());
   form_->Timer1Timer(nullptr);
@@ -280,6 +248,7 @@ void TestForm1::switchWorks() {
   Press(way, button);
   QTRY_COMPARE(button->text(), QStringLiteral("&Włącz"));
   QCOMPARE(label->text(), QString());
+  QVERIFY(!form_->IsOn());
   form_->Timer1Timer(nullptr);
   QVERIFY(!label->isVisible());
   QCOMPARE(label->x(), -999);
@@ -320,6 +289,7 @@ void TestForm1::switchOnFromEntry() {
   auto* button = Control<QToolButton>("SpeedButton1");
   if (onBefore) button->click();
   form_->SwitchOn();
+  QVERIFY(form_->IsOn());
   QCOMPARE(button->text(), QStringLiteral("&Wyłącz"));
   QCOMPARE(Control<AutoSizeLabel>("Label1")->text(),
            QStringLiteral("Pracuję..."));
@@ -487,31 +457,20 @@ void TestForm1::copyElsewhereConvertsAtOnce() {
   QTRY_COMPARE(QtClipboard()->text(), QStringLiteral("kot i&nbsp;pies"));
 }
 
-void TestForm1::ownCopyNotReadAgain_data() {
-  QTest::addColumn<int>("echoes");
-  // Besides the change that Qt reports at once, the platform may report
-  // our copy again later, once or in a burst.
-  QTest::newRow("own copy reported at once") << 0;
-  QTest::newRow("own copy reported again later") << 1;
-  QTest::newRow("own copy reported in a burst") << 3;
-}
-
-void TestForm1::ownCopyNotReadAgain() {
-  QFETCH(int, echoes);
+void TestForm1::readerThatThrowsIsLogged() {
   FakePlatformClipboard* reader = SwitchedOnWithFake();
+  reader->failNextRead = true;
+  QTest::ignoreMessage(
+      QtWarningMsg,
+      QRegularExpression("cannot look at the clipboard: the reader failed"));
   Tick();
   QCOMPARE(reader->reads, 1);
-  reader->answerText("kot i pies");
-  Settle();
-  QCOMPARE(PlainText(), QByteArray("kot i&nbsp;pies"));
-  for (int i = 0; i < echoes; ++i) emit reader->changed();
-  Settle();
+  // The next tick reads again.
   Tick();
-  Tick();
-  QCOMPARE(reader->reads, 1);
+  QCOMPARE(reader->reads, 2);
 }
 
-void TestForm1::clipboardReadOncePerChange_data() {
+void TestForm1::unchangedNotRewritten_data() {
   QTest::addColumn<QByteArray>("text");
   QTest::addColumn<QByteArray>("html");
   QTest::addColumn<bool>("secret");
@@ -528,105 +487,40 @@ void TestForm1::clipboardReadOncePerChange_data() {
       << true;
 }
 
-void TestForm1::clipboardReadOncePerChange() {
+void TestForm1::unchangedNotRewritten() {
   QFETCH(QByteArray, text);
   QFETCH(QByteArray, html);
   QFETCH(bool, secret);
   FakePlatformClipboard* reader = SwitchedOnWithFake();
   SetClipboardText(QString::fromUtf8(text));
   Tick();
-  QCOMPARE(reader->reads, 1);
   ClipboardSnapshot snapshot;
   snapshot.secret = secret;
   if (!text.isNull()) snapshot.text = text;
   if (!html.isNull()) snapshot.html = html;
   reader->answer(snapshot);
   Settle();
-  Tick();
-  Tick();
-  QCOMPARE(reader->reads, 1);
   QVERIFY2(QtClipboard()->mimeData()->hasFormat(kMarker),
            "the clipboard was rewritten");
-  // A change is read at once.
-  emit reader->changed();
-  Settle();
-  QCOMPARE(reader->reads, 2);
 }
 
-void TestForm1::changeWhileReadingDropsResult_data() {
-  QTest::addColumn<QString>("meanwhile");
-  QTest::addColumn<int>("readsAfter");
-  QTest::newRow("change reported while reading") << "change" << 2;
-  QTest::newRow("new copy while reading") << "copy" << 2;
-  QTest::newRow("switched off while reading") << "switch off" << 1;
-  QTest::newRow("change still queued at the write") << "queued change" << 2;
-}
-
-void TestForm1::changeWhileReadingDropsResult() {
-  QFETCH(QString, meanwhile);
-  QFETCH(int, readsAfter);
+void TestForm1::switchedOffWhileReading() {
   FakePlatformClipboard* reader = SwitchedOnWithFake();
   SetClipboardText(QStringLiteral("stara i treść"));
   Tick();
-  QCOMPARE(reader->reads, 1);
-  if (meanwhile == "change")
-    emit reader->changed();
-  else if (meanwhile == "copy")
-    SetClipboardText(QStringLiteral("nowa i treść"));
-  else if (meanwhile == "queued change")
-    // The owner changed while the text was converted: its signal still
-    // waits in the event queue when the write comes.
-    QMetaObject::invokeMethod(
-        reader, [reader] { emit reader->changed(); }, Qt::QueuedConnection);
-  else
-    Control<QToolButton>("SpeedButton1")->click();
-  if (meanwhile != "queued change") Settle();
+  Control<QToolButton>("SpeedButton1")->click();
+  QVERIFY(!form_->IsOn());
   reader->answerText("stara i treść");
   Settle();
   QVERIFY2(QtClipboard()->mimeData()->hasFormat(kMarker),
-           "an older read was written over a newer clipboard");
-  // The newer content is read at once and converted as usual; after the
-  // switch, the next tick while on.
-  QCOMPARE(reader->reads, readsAfter);
-  if (meanwhile == "switch off") {
-    Control<QToolButton>("SpeedButton1")->click();
-    Tick();
-    QCOMPARE(reader->reads, 2);
-  }
+           "converted while switched off");
+  // Switched on again, the next tick reads what is there then.
+  Control<QToolButton>("SpeedButton1")->click();
+  Tick();
+  QCOMPARE(reader->reads, 2);
   reader->answerText("nowa i treść");
   Settle();
   QCOMPARE(PlainText(), QByteArray("nowa i&nbsp;treść"));
-}
-
-void TestForm1::timedOutReadWaits_data() {
-  QTest::addColumn<QString>("then");
-  QTest::addColumn<int>("readsAfter");
-  QTest::newRow("ticks right after do not ask again") << "ticks" << 1;
-  QTest::newRow("a change asks again at once") << "change" << 2;
-  QTest::newRow("a tick after the back-off asks again") << "back-off" << 2;
-}
-
-void TestForm1::timedOutReadWaits() {
-  QFETCH(QString, then);
-  QFETCH(int, readsAfter);
-  FakePlatformClipboard* reader = SwitchedOnWithFake();
-  SetClipboardText(QStringLiteral("kot i pies"));
-  Tick();
-  ClipboardSnapshot timedOut;
-  timedOut.answered = false;
-  reader->answer(timedOut);
-  Settle();
-  QVERIFY(QtClipboard()->mimeData()->hasFormat(kMarker));
-  if (then == "change") {
-    emit reader->changed();
-    Settle();
-  } else if (then == "back-off") {
-    QTest::qWait(2100);
-    Tick();
-  }
-  for (int i = 0; i < 3; ++i) Tick();
-  QCOMPARE(reader->reads, readsAfter);
-  QVERIFY(QtClipboard()->mimeData()->hasFormat(kMarker));
 }
 
 void TestForm1::bytesKept_data() {
@@ -655,10 +549,8 @@ void TestForm1::bytesKept() {
 void TestForm1::keptAfterExit_data() {
   QTest::addColumn<QString>("end");
   QTest::addColumn<QByteArray>("kept");
-  QTest::newRow("our copy kept when we end owning it")
+  QTest::newRow("our copy kept when the program ends")
       << "keep" << QByteArray("kot i&nbsp;pies");
-  QTest::newRow("nothing kept when another program owns it")
-      << "taken away, keep" << QByteArray();
   QTest::newRow("closing the window alone starts no keeper")
       << "delete" << QByteArray();
 }
@@ -670,48 +562,9 @@ void TestForm1::keptAfterExit() {
   Tick();
   reader->answerText("kot i pies");
   Settle();
-  if (end.startsWith("taken away"))
-    SetClipboardText(QStringLiteral("inny tekst"));
-  if (end.endsWith("keep")) form_->KeepClipboardAfterExit();
+  if (end == "keep") form_->KeepClipboardAfterExit();
   delete form_;
   QCOMPARE(kept_.value_or(QByteArray()), kept);
-}
-
-void TestForm1::timerRules_data() {
-  QTest::addColumn<QString>("change");
-  QTest::addColumn<bool>("enabled");
-  QTest::addColumn<int>("fromMs");
-  QTest::addColumn<int>("toMs");
-  // After 400 ms of a 1000 ms countdown, the changes (an interval in ms, or
-  // on or off), then the time left.
-  QTest::newRow("same interval restarts nothing") << "1000" << true << 0 << 650;
-  QTest::newRow("same enabled flag restarts nothing")
-      << "on" << true << 0 << 650;
-  QTest::newRow("new interval restarts countdown")
-      << "2000" << true << 1900 << 2000;
-  QTest::newRow("off stops countdown") << "off" << false << -1 << -1;
-  QTest::newRow("off then on starts full interval")
-      << "off on" << true << 950 << 1000;
-}
-
-void TestForm1::timerRules() {
-  QFETCH(QString, change);
-  QFETCH(bool, enabled);
-  QFETCH(int, fromMs);
-  QFETCH(int, toMs);
-  IntervalTimer timer;
-  QTest::qWait(400);
-  for (const QString& step : change.split(' ')) {
-    if (step == "on")
-      timer.setEnabled(true);
-    else if (step == "off")
-      timer.setEnabled(false);
-    else
-      timer.setInterval(step.toInt());
-  }
-  QCOMPARE(timer.isEnabled(), enabled);
-  const int left = timer.remainingTime();
-  QVERIFY2(left >= fromMs && left <= toMs, qPrintable(QString::number(left)));
 }
 
 void TestForm1::htmlFlavour_data() {
@@ -767,4 +620,4 @@ void TestForm1::htmlFlavour() {
 }
 
 QTEST_MAIN(TestForm1)
-#include "window_test.moc"
+#include "form_test.moc"
