@@ -26,7 +26,7 @@ PACKAGING_PACKAGES := dpkg-dev file
 PACKAGE_DIR := $(BUILD)/package
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: run test build package install uninstall deps
+.PHONY: run test test-deps build package install uninstall deps
 
 run: PACKAGES = $(BUILD_PACKAGES)
 run: deps build
@@ -35,6 +35,11 @@ run: deps build
 test: PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES)
 test: deps build
 	cd $(BUILD) && ctest --output-on-failure -j 4
+
+# What `make test` installs, alone: dist/test-in-chroot.sh installs it with
+# the network and then runs `make test` without.
+test-deps: PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES)
+test-deps: deps
 
 # The build waits for the packages, also under make -j. Once configured, the
 # build tree configures itself again when a CMakeLists.txt changes. Ninja

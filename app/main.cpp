@@ -10,6 +10,7 @@
 #include "startup.h"
 #include "tray_icon.h"
 #include "unit1.h"
+#include "utf8_locale.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ void ComplainNoDisplay(const QByteArray& display) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  UseUtf8CharacterType();
   // The application's own name, not a display name, which X11 would append
   // to the caption; --version prints it with the version.
   QCoreApplication::setApplicationName(QStringLiteral(LUMVIK_NAME));

@@ -99,7 +99,10 @@ for kib in $(seq 4096 1024 49152); do
         fail "memory limit $kib KiB: $(cat "$scratch/err")"
       fi
       ;;
-    127) grep -q 'error while loading shared libraries' "$scratch/err" || fail "memory limit $kib KiB: $(cat "$scratch/err")" ;;
+    # Too little to start: the loader says so, Debian 13's also when the
+    # first thread's TLS does not fit.
+    127) grep -qE 'error while loading shared libraries|cannot allocate TLS data structures' "$scratch/err" ||
+      fail "memory limit $kib KiB: $(cat "$scratch/err")" ;;
     *) fail "memory limit $kib KiB: exit status $status: $(head -c 300 "$scratch/err")" ;;
   esac
 done

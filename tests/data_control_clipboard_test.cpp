@@ -59,8 +59,7 @@ class DataControlClipboardTest : public QObject {
     QString failure;
     clipboard_ = DataControlPlatformClipboard::Create(session, &failure);
     QVERIFY2(clipboard_, qPrintable(failure));
-    // sway offers the wlroots protocol only.
-    QVERIFY2(clipboard_->description().contains("zwlr_data_control_manager_v1"),
+    QVERIFY2(clipboard_->description().startsWith("Wayland data control ("),
              qPrintable(clipboard_->description()));
   }
 

@@ -19,6 +19,11 @@ command -v "${program[$compositor]}" >/dev/null || {
   echo "no ${program[$compositor]}: skipped"
   exit 77
 }
+# mutter runs nested on Xvfb, which gives it a keyboard; later ones may not.
+if [ "$compositor" = mutter ] && ! mutter --help 2>&1 | grep -q -- --nested; then
+  echo "this mutter does not run nested: skipped"
+  exit 77
+fi
 source "$here/wayland_session.sh"
 wayland_test_session "$compositor" || exit 1
 

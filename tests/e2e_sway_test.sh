@@ -60,7 +60,7 @@ start_as_user "$lumvik" --on >"$scratch/lumvik.log" 2>&1
 lumvik_pid=$started
 window=$(as_user timeout 10 xdotool search --sync --onlyvisible --pid "$lumvik_pid" | head -n 1)
 [ -n "$window" ] || { cat "$scratch/lumvik.log"; echo "FAIL: the window did not appear"; exit 1; }
-grep -q 'lumvik: clipboard: Wayland data control (zwlr_data_control_manager_v1)' \
+grep -q 'lumvik: clipboard: Wayland data control (.*data_control_manager_v1)' \
   "$scratch/lumvik.log" || fail "data control was not chosen: $(cat "$scratch/lumvik.log")"
 
 start_as_user weston-flower >/dev/null 2>&1

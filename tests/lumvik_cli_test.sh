@@ -44,6 +44,12 @@ expect "wayland without a compositor" 1 "" "DISPLAY.*XWayland" -- \
 expect "x platform chosen without a server" 1 "" "DISPLAY" -- "${headless[@]}" "$lumvik" -platform xcb
 expect "unknown option" 2 "" "frobnicate.*--help" -- "${headless[@]}" "$lumvik" --frobnicate
 expect "argument where none is taken" 2 "" "stray.*--help" -- "${headless[@]}" "$lumvik" stray
+# A locale that is not UTF-8 keeps Qt's notice of it out of the messages.
+no_locale=("${headless[@]}" -u LANG -u LC_ALL -u LC_CTYPE)
+expect "version with no locale" 0 "^Lumvik ${version//./\\.}\$" "" -- "${no_locale[@]}" "$lumvik" --version
+expect "no display with no locale" 1 "" "DISPLAY.*XWayland" -- "${no_locale[@]}" "$lumvik"
+expect "version in the C locale" 0 "^Lumvik ${version//./\\.}\$" "" -- "${no_locale[@]}" LC_ALL=C "$lumvik" --version
+expect "unknown option in the POSIX locale" 2 "" "frobnicate.*--help" -- "${no_locale[@]}" LANG=POSIX "$lumvik" --frobnicate
 
 [ "$failures" -eq 0 ] || exit 1
 echo "lumvik command line: all cases passed"

@@ -38,6 +38,11 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for package in libqt6widgets6 libc6 libstdc++6 qt6-qpa-plugins; do
   grep -q "$package" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
+# The package and its metainfo name the same homepage.
+homepage=$(dpkg-deb -f "$deb" Homepage)
+metainfo=$scratch/root/usr/share/metainfo/org.lumvik.Lumvik.metainfo.xml
+grep -qF "<url type=\"homepage\">$homepage</url>" "$metainfo" ||
+  fail "homepage: '$homepage' in the package, not in the metainfo"
 description=$(dpkg-deb -f "$deb" Description)
 grep -q 'one-character word' <<<"$description" || fail "Description: $description"
 
@@ -46,7 +51,7 @@ grep -q 'one-character word' <<<"$description" || fail "Description: $descriptio
 
 # Debian's own checks: no error and no warning; and, of its notes, none on
 # hardening or on sections a stripped program does not need.
-lintian --fail-on error,warning --display-info --no-tag-display-limit "$deb" \
+lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" \
   >"$scratch/lintian.log" 2>&1 ||
   fail "lintian: $(grep -E '^[EW]: ' "$scratch/lintian.log" || cat "$scratch/lintian.log")"
 notes=$(grep -E '^I: .*(hardening-|binary-has-unneeded-section)' "$scratch/lintian.log")
