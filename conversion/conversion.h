@@ -1,10 +1,10 @@
 // Ties every one-character word of a text to the next word with "&nbsp;".
 //
-// Text is UTF-8 in std::string. The rules look at whole characters: a
-// non-ASCII letter standing alone is a one-character word, U+00A0 is a word
-// character, and a byte that is not valid UTF-8 counts as one character.
-// Nothing is dropped or replaced except the spaces and line breaks that the
-// rules name.
+// A word is what a reader sees between gaps. Text is UTF-8 in std::string,
+// read as whole characters: a non-ASCII letter standing alone is a
+// one-character word, and a byte that is not valid UTF-8 counts as one
+// character. Nothing is replaced but gaps, and markup and character
+// references come out byte for byte.
 #pragma once
 
 #include <cstddef>
@@ -26,18 +26,23 @@ enum class LineBreaks {
 };
 
 struct Options {
-  // HTML markup (tags, comments, the content of pre, code, script and the
-  // like) passes through byte for byte.
+  // HTML: markup (tags, comments, the content of pre, code, script and the
+  // like) passes through byte for byte; tags of text (b, a, span, names a
+  // browser does not know and the like) are transparent to the words, every
+  // other tag ends the run of text; a character reference is the character
+  // it stands for.
   bool markup = true;
   LineBreaks lineBreaks = LineBreaks::kJoin;
 };
 
-// The whole conversion of a text, split into lines at LF, CRLF and CR.
-// Every space after a one-character word becomes "&nbsp;", except after a
-// dash or bar (- | U+2010 to U+2015, U+2212), which is tied to the word
-// before it instead. Empty when the lines are joined and the text is blank.
-// Look-ahead is bounded at 64 KiB: a longer tag or comment is text, and a
-// longer run of blanks stays as it is.
+// The whole conversion of a text, split into lines at LF, CRLF and CR. A
+// gap (a run of spaces and tabs, or a line break with the blanks around it)
+// after a one-character word, or before a standing dash or closing mark,
+// becomes one "&nbsp;"; a no-break space ends a word without being a gap,
+// and opening brackets and quotes before a letter do not lengthen it. Empty
+// when the lines are joined and the text is blank. Look-ahead is bounded at
+// 64 KiB: a longer tag or comment stands as it is for that far, and so does
+// a longer stretch between two words.
 std::string ConvertText(std::string_view text, const Options& options = {});
 
 // The same conversion in blocks, with bounded state: for any split of the

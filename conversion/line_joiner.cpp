@@ -3,51 +3,25 @@
 #include <algorithm>
 #include <bit>
 
+#include "detail/characters.h"
 #include "detail/joined_run.h"
 #include "detail/markup.h"
-#include "detail/simd.h"
+#include "detail/references.h"
 
 namespace lumvik::detail {
 
 namespace {
 
+constexpr std::string_view kEntity = "&nbsp;";
+constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
+
 bool IsBreak(char c) { return c == '\n' || c == '\r'; }
+bool IsGapByte(char c) { return c == ' ' || c == '\t'; }
 
-// With joined lines, a line feed between two word bytes (not the first byte
-// looked at) stands for the space that joins the two lines.
-bool JoinsLines(std::string_view text, std::size_t from, std::size_t at) {
-  return text[at] == '\n' && at > from && at + 1 < text.size() &&
-         IsWordByte(text[at - 1]) && IsWordByte(text[at + 1]);
-}
-
-// The first byte at or after from that is a control code, or a '<' when
-// markup counts; with join, a line feed that joins lines is no stop. With
-// copy, the bytes up to there go to copy on the way, the line feeds as
-// spaces, and some after them too: copy has room for the rest of text.
-std::size_t FindSpecial(std::string_view text, std::size_t from, bool markup,
-                        bool join, char* copy) {
-  std::size_t at = from;
-  const char open = markup ? '<' : '\x1F';
-  for (; at + 16 <= text.size(); at += 16) {
-    const simd::Block<16> block(text.data() + at);
-    if (copy != nullptr) block.StoreReplacing(copy + (at - from), '\n', ' ');
-    // The joining line feeds are told apart only when found, which is
-    // cheaper than looking at every byte's neighbours.
-    for (std::uint64_t found =
-             (block.AtMost('\x1F') | block.Equal(open)).Bits();
-         found != 0; found &= found - 1) {
-      const std::size_t special =
-          at + static_cast<std::size_t>(std::countr_zero(found));
-      if (!join || !JoinsLines(text, from, special)) return special;
-    }
-  }
-  for (; at < text.size(); ++at) {
-    const bool joins = join && JoinsLines(text, from, at);
-    const auto c = static_cast<unsigned char>(text[at]);
-    if (!joins && (c < 0x20 || (markup && c == '<'))) return at;
-    if (copy != nullptr) copy[at - from] = joins ? ' ' : text[at];
-  }
-  return at;
+// A byte that is a word's and nothing else, for the text to tie to take as
+// it is.
+bool IsPlainWordByte(char c, bool markup) {
+  return IsWordByte(c) && c != '\xC2' && !(markup && (c == '<' || c == '&'));
 }
 
 // The end of a whole tag or comment that starts at at, in one reading: the
@@ -70,6 +44,15 @@ std::size_t WholeTag(std::string_view block, std::size_t at) {
   return 0;
 }
 
+bool IsContinuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+bool IsWhiteSpace(char32_t code) {
+  return code == '\t' || code == '\n' || code == '\f' || code == '\r' ||
+         code == ' ';
+}
+
 }  // namespace
 
 bool TagReader::Ends(char c) {
@@ -89,25 +72,22 @@ bool TagReader::Ends(char c) {
 }
 
 void LineJoiner::Feed(std::string_view block, std::string& out) {
-  // The joined text is never longer than the text and one space per line.
+  // The text to tie is never longer than the text and one space per line.
   ties_.Reserve(block.size() + block.size() / 8, out);
   std::size_t at = 0;
   while (at < block.size()) {
     switch (mode_) {
       case Mode::kText:
-        at += Text(block.substr(at), markup_, out);
-        if (mode_ == Mode::kText && at < block.size()) {
-          tag_.assign(1, '<');
-          tagState_ = Tag::kOpen;
-          mode_ = Mode::kTag;
-          ++at;
-        }
+        at = Text(block, at, markup_, out);
         break;
       case Mode::kTag:
         at = ScanTag(block, at, out);
         break;
       case Mode::kRaw:
-        at = ScanRaw(block, at);
+        at = ScanRaw(block, at, out);
+        break;
+      case Mode::kReference:
+        at = ScanReference(block, at, out);
         break;
     }
   }
@@ -116,157 +96,365 @@ void LineJoiner::Feed(std::string_view block, std::string& out) {
 
 void LineJoiner::Finish(std::string& out) {
   if (mode_ == Mode::kTag) TagIsText(out);
+  if (mode_ == Mode::kReference) ReferenceIsText();
   mode_ = Mode::kText;
   ties_.Close(out);
+  // What follows the last word stands as it is.
+  out += stretch_.untied;
+  ClearStretch();
   if (keep_) out += held_;
   held_.clear();
+  heldBreak_ = false;
+  spill_ = false;
 }
 
-std::size_t LineJoiner::Text(std::string_view text, bool markup,
+std::size_t LineJoiner::Text(std::string_view text, std::size_t at, bool markup,
                              std::string& out) {
-  std::size_t at = 0;
   while (at < text.size()) {
-    // A word byte that starts a joined line lets it go straight on.
-    if (!keep_ && !lineHasContent_ && IsWordByte(text[at]) && text[at] != '<')
-      Content();
-    // Within a joined line with nothing held, the common case, the run is
-    // copied into the joined text while it is looked for.
-    const bool copied = !keep_ && lineHasContent_ && held_.empty();
-    // Most of a text goes straight into the joined text, a window at a time;
-    // not from a control code, which the windows would stop at.
-    if (copied && IsWordByte(text[at])) {
-      const std::size_t taken = ties_.JoinedLinesFrom(text, at, markup, out);
-      if (taken != at) spill_ = false;
-      at = taken;
-    }
-    const std::size_t special =
-        FindSpecial(text, at, markup, !keep_,
-                    copied ? ties_.JoinedRoom(text.size() - at) : nullptr);
-    const std::string_view run = text.substr(at, special - at);
-    // A tag or comment that lies whole in the text is read at once, without
-    // holding it.
-    const std::size_t end = special < text.size() && text[special] == '<'
-                                ? WholeTag(text, special)
-                                : 0;
-    if (!run.empty()) Words(run, end != 0, copied, out);
-    at = special;
-    if (at == text.size()) return at;
-    if (text[at] == '<') {
-      if (end == 0) return at;
-      TagIsMarkup(text.substr(at, end - at));
-      at = end;
-      if (mode_ != Mode::kText) return at;
+    const char c = text[at];
+    if (IsPlainWordByte(c, markup)) {
+      BeforeWord(c, text.substr(at, 1), false);
+      // Most of a text goes straight into the text to tie, a window at a
+      // time, and what stops it right after a word is mostly common.
+      at = ties_.TextFrom(text, at + 1, markup, !keep_, out);
+      for (std::size_t next; (next = AfterWord(text, at, markup)) != at;)
+        at = ties_.TextFrom(text, next, markup, !keep_, out);
       continue;
     }
-    if (IsBreak(text[at])) {
-      Break(text[at], out);
+    if (IsBreak(c)) {
+      Break(c, out);
+      ++at;
+    } else if (!IsWordByte(c)) {
+      Blank(c, out);
+      ++at;
+    } else if (c == '\xC2') {
+      if (at + 1 == text.size()) {
+        reference_.assign(1, c);
+        mode_ = Mode::kReference;
+        return at + 1;
+      }
+      if (text[at + 1] == '\xA0') {
+        Between(kNoBreakSpace, false, out);
+        at += 2;
+      } else {
+        Word(text.substr(at, 1));
+        ++at;
+      }
+    } else if (c == '&') {
+      const detail::Reference reference = ReferenceAt(text.substr(at));
+      if (reference.kind == Reference::Kind::kMore) {
+        reference_.assign(text.substr(at));
+        mode_ = Mode::kReference;
+        return text.size();
+      }
+      if (reference.kind == Reference::Kind::kReference) {
+        Reference(text.substr(at, reference.length), reference.code, out);
+        at += reference.length;
+      } else {
+        Word(text.substr(at, 1));
+        ++at;
+      }
     } else {
-      Blanks(text.substr(at, 1), out);
+      // A '<' that may open markup: read whole when it lies in the text,
+      // held until its end otherwise.
+      const char next = at + 1 < text.size() ? text[at + 1] : '\0';
+      if (at + 1 < text.size() && !IsLetter(next) && next != '/' &&
+          next != '!' && next != '?') {
+        Word(text.substr(at, 1));
+        ++at;
+        continue;
+      }
+      if (const std::size_t end = WholeTag(text, at); end != 0) {
+        Markup(text.substr(at, end - at), out);
+        at = end;
+        if (mode_ != Mode::kText) return at;
+        continue;
+      }
+      tag_.assign(1, '<');
+      tagState_ = Tag::kOpen;
+      mode_ = Mode::kTag;
+      return at + 1;
     }
-    ++at;
   }
   return at;
 }
 
-// A run of spaces and word bytes within a line; with contentFollows, a whole
-// tag comes right after it; with copied, it stands already at the end of the
-// joined text, not yet counted. Blanks that would only be held until the
-// next content go in at once.
-void LineJoiner::Words(std::string_view run, bool contentFollows, bool copied,
-                       std::string& out) {
-  if (run.front() == ' ') {
-    const std::size_t first = run.find_first_not_of(' ');
-    if (first == run.npos) return Blanks(run, out);
-    if (!MidLine()) {
-      Blanks(run.substr(0, first), out);
-      run.remove_prefix(first);
-    }
+// Right after a word, with nothing held: takes a common stretch up to the
+// next word, as the steps of Text would, and gives where the text to tie
+// goes on; at when the stretch is none of them.
+std::size_t LineJoiner::AfterWord(std::string_view text, std::size_t at,
+                                  bool markup) {
+  // Blanks up to a word: a gap, or a line gap, which joined lines join.
+  constexpr std::size_t kLongest = 256;
+  std::size_t end = at;
+  bool breaks = false;
+  while (end < text.size() && end - at < kLongest &&
+         (IsGapByte(text[end]) || IsBreak(text[end]))) {
+    breaks |= IsBreak(text[end]);
+    ++end;
   }
-  const std::size_t end = contentFollows || run.back() != ' '
-                              ? run.size()
-                              : run.find_last_not_of(' ') + 1;
-  Content();
-  // Joined, the line feeds left in a run stand between two words (the scan
-  // stops at every other one): they are the spaces that join the lines.
-  if (copied) {
-    ties_.JoinedWritten(end);
-  } else if (keep_) {
-    ties_.Text(run.substr(0, end));
+  if (end > at) {
+    if (end == text.size() || !IsPlainWordByte(text[end], markup)) return at;
+    const std::string_view blanks = text.substr(at, end - at);
+    if (!keep_ && breaks) {
+      ties_.Text(" ");
+    } else if (blanks == " " || (keep_ && blanks == "\n")) {
+      ties_.Text(blanks);
+    } else {
+      ties_.Separator(blanks, kEntity);
+    }
+    return end;
+  }
+  if (at + 1 >= text.size()) return at;
+  if (text[at] == '\xC2') {
+    if (text[at + 1] != '\xA0' || at + 2 == text.size() ||
+        !IsPlainWordByte(text[at + 2], markup))
+      return at;
+    ties_.Bound(kNoBreakSpace);
+    return at + 2;
+  }
+  if (!markup) return at;
+  if (text[at] == '&') {
+    const detail::Reference reference = ReferenceAt(text.substr(at));
+    if (reference.kind != Reference::Kind::kReference) return at;
+    const std::string_view bytes = text.substr(at, reference.length);
+    if (reference.code != 0xA0 && !IsWhiteSpace(reference.code)) {
+      ties_.Aside(ByteOfClass(ClassOf(reference.code)), bytes);
+      return at + reference.length;
+    }
+    end = at + reference.length;
+    if (end == text.size() || !IsPlainWordByte(text[end], markup)) return at;
+    ties_.Bound(bytes);
+    return end;
+  }
+  // A tag of text with at most one space on one side of it.
+  const bool spaceBefore = text[at] == ' ';
+  const std::size_t open = at + spaceBefore;
+  if (open >= text.size() || text[open] != '<') return at;
+  end = WholeTag(text, open);
+  if (end == 0 || text[open + 1] == '!' || text[open + 1] == '?') return at;
+  const std::string_view tag = text.substr(open, end - open);
+  if (RawElementOf(tag) != nullptr || EndsRun(tag)) return at;
+  const bool spaceAfter = end < text.size() && text[end] == ' ';
+  if (spaceBefore && spaceAfter) return at;
+  const std::size_t word = end + spaceAfter;
+  if (word >= text.size() || !IsPlainWordByte(text[word], markup)) return at;
+  if (spaceBefore) {
+    ties_.Separator(text.substr(at, end - at),
+                    std::string(kEntity) + std::string(tag));
+  } else if (spaceAfter) {
+    ties_.Separator(text.substr(open, word - open),
+                    std::string(tag) + std::string(kEntity));
   } else {
-    ties_.JoinedLines(run.substr(0, end));
+    ties_.Aside(IsContinuation(text[word]) ? 'a' : text[word],
+                text.substr(open, word + 1 - open));
+    return word + 1;
   }
-  if (end < run.size()) Blanks(run.substr(end), out);
+  return word;
 }
 
-// Within a line after some content, where blanks are held (or spilled) as
-// text rather than dropped or written past the ties.
-bool LineJoiner::MidLine() const {
-  return keep_ ? started_ && !verbatim_ && !heldBreak_ : lineHasContent_;
-}
-
-void LineJoiner::ContentAfterBreak() {
+void LineJoiner::Content() {
   if (keep_) {
-    if (verbatim_) {
-      verbatim_ = false;
-    } else if (heldBreak_) {
-      ties_.Gap(held_);
-    } else if (!held_.empty()) {
-      ties_.Text(held_);
-    }
+    started_ = true;
   } else if (!lineHasContent_) {
-    if (started_) ties_.Text(" ");
-  } else if (!held_.empty()) {
-    ties_.Text(held_);
+    // The space that joins two lines.
+    if (started_) Gap(" ");
+    lineHasContent_ = true;
+    started_ = true;
   }
-  held_.clear();
-  heldBreak_ = false;
-  spill_ = false;
-  lineHasContent_ = true;
-  started_ = true;
 }
 
-void LineJoiner::Blanks(std::string_view blanks, std::string& out) {
-  if (keep_ ? !started_ || verbatim_ : !lineHasContent_) {
+// The blanks held are within the line after all: a kept line gap as a
+// whole; within a line, spaces and tabs are gaps and the other blanks
+// characters of words.
+void LineJoiner::CommitHeld() {
+  if (held_.empty()) return;
+  // Taken out first, as a word in it comes here again; its room is kept.
+  std::swap(held_, committing_);
+  if (heldBreak_) {
+    heldBreak_ = false;
+    Gap(committing_);
+  } else {
+    const std::string_view held = committing_;
+    std::size_t from = 0;
+    for (std::size_t at = 0; at < held.size(); ++at) {
+      if (IsGapByte(held[at])) continue;
+      if (at > from) Gap(held.substr(from, at - from));
+      BeforeWord(held[at], held.substr(at, 1), false);
+      from = at + 1;
+    }
+    if (held.size() > from) Gap(held.substr(from));
+  }
+  committing_.clear();
+}
+
+void LineJoiner::Blank(char c, std::string& out) {
+  if (keep_ ? !started_ : !lineHasContent_) {
     // Before the first line, kept lines keep their blanks, joined ones lose
-    // them; ties_ holds nothing then.
-    if (keep_) out += blanks;
+    // them, as at the start of every joined line.
+    if (keep_) out += c;
     return;
   }
-  if (spill_) return ties_.Text(blanks);
-  held_ += blanks;
-  if (held_.size() > kLookAhead) HeldOverflow(out);
+  if (spill_) {
+    out += c;
+    return;
+  }
+  held_ += c;
+  CheckLength(out);
 }
 
 void LineJoiner::Break(char c, std::string& out) {
   if (!keep_) {
     held_.clear();
-    spill_ = false;
     lineHasContent_ = false;
+    spill_ = false;
     return;
   }
-  if (!started_ || verbatim_) {
+  if (!started_ || spill_) {
     out += c;
     return;
   }
-  spill_ = false;
   held_ += c;
   heldBreak_ = true;
-  if (held_.size() > kLookAhead) HeldOverflow(out);
+  CheckLength(out);
 }
 
-void LineJoiner::HeldOverflow(std::string& out) {
-  if (heldBreak_) {
-    // A line gap too long to hold is never tied: the text before it ends
-    // there, and the gap goes out as it stands.
-    ties_.Close(out);
-    out += held_;
-    verbatim_ = true;
-  } else {
-    ties_.Text(held_);
-    spill_ = true;
+void LineJoiner::Word(std::string_view bytes) {
+  BeforeWord(bytes[0], bytes.substr(0, 1), false);
+  ties_.Text(bytes.substr(1));
+}
+
+// Takes the first byte of a word, visible, written as written: as it is,
+// unless standing for it. What stands before the word goes first: a
+// separator, or tags only, which are written with the byte.
+void LineJoiner::BeforeWord(char visible, std::string_view written,
+                            bool standing) {
+  Content();
+  CommitHeld();
+  spill_ = false;
+  if (stretch_.gap || stretch_.bound) {
+    EmitStretch();
+  } else if (!stretch_.untied.empty()) {
+    // A byte that goes on a UTF-8 sequence does not go on one from before
+    // the tags: it stands alone, as a character of a letter's kind.
+    ties_.Aside(IsContinuation(visible) ? 'a' : visible,
+                stretch_.untied + std::string(written));
+    ClearStretch();
+    return;
   }
+  if (standing) {
+    ties_.Aside(visible, written);
+  } else {
+    ties_.Text(written);
+  }
+}
+
+// Keeps the room of the stretch's texts, which are short and many.
+void LineJoiner::ClearStretch() {
+  stretch_.untied.clear();
+  stretch_.tied.clear();
+  stretch_.gap = false;
+  stretch_.bound = false;
+  stretch_.inGap = false;
+}
+
+void LineJoiner::Gap(std::string_view bytes) {
+  stretch_.untied += bytes;
+  if (!stretch_.inGap) stretch_.tied += kEntity;
+  stretch_.inGap = true;
+  stretch_.gap = true;
+}
+
+// A no-break space, or a tag that the words and gaps run through.
+void LineJoiner::Between(std::string_view bytes, bool tag, std::string& out) {
+  Content();
+  CommitHeld();
+  if (spill_) {
+    out += bytes;
+    return;
+  }
+  stretch_.untied += bytes;
+  stretch_.tied += bytes;
+  if (!tag) {
+    stretch_.bound = true;
+    stretch_.inGap = false;
+  }
+  CheckLength(out);
+}
+
+void LineJoiner::CheckLength(std::string& out) {
+  if (stretch_.untied.size() + held_.size() <= kLookAhead) return;
+  EndRun(out);
+  out += held_;
   held_.clear();
   heldBreak_ = false;
+  spill_ = true;
+}
+
+void LineJoiner::EmitStretch() {
+  if (stretch_.untied == " " || (keep_ && stretch_.untied == "\n")) {
+    ties_.Text(stretch_.untied);
+  } else if (stretch_.gap) {
+    ties_.Separator(stretch_.untied, stretch_.tied);
+  } else {
+    ties_.Bound(stretch_.untied);
+  }
+  ClearStretch();
+}
+
+void LineJoiner::EndRun(std::string& out) {
+  ties_.Close(out);
+  out += stretch_.untied;
+  ClearStretch();
+}
+
+void LineJoiner::Markup(std::string_view markup, std::string& out) {
+  const RawElement* raw = RawElementOf(markup);
+  if (raw != nullptr) {
+    if (raw->word) {
+      WordOfMarkup(markup, out);
+    } else {
+      Block(markup, out);
+    }
+    mode_ = Mode::kRaw;
+    rawName_ = raw->name;
+    rawNests_ = raw->nests;
+    depth_ = 0;
+    match_ = -1;
+    rawClosing_ = false;
+  } else if (markup[1] == '!' || markup[1] == '?' || EndsRun(markup)) {
+    Block(markup, out);
+  } else {
+    Between(markup, true, out);
+  }
+}
+
+void LineJoiner::Block(std::string_view markup, std::string& out) {
+  Content();
+  CommitHeld();
+  spill_ = false;
+  EndRun(out);
+  out += markup;
+}
+
+// Markup that stands as a word, written apart: the text to tie gets two
+// bytes of a word that write nothing, before it and after it, and tags
+// right before it are written with it.
+void LineJoiner::WordOfMarkup(std::string_view markup, std::string& out) {
+  Content();
+  CommitHeld();
+  spill_ = false;
+  if (stretch_.gap || stretch_.bound) EmitStretch();
+  ties_.Ghosts();
+  EndRun(out);
+  out += markup;
+  ties_.Ghosts();
+}
+
+void LineJoiner::Reference(std::string_view bytes, char32_t code,
+                           std::string& out) {
+  if (code == 0xA0 || IsWhiteSpace(code)) return Between(bytes, false, out);
+  BeforeWord(ByteOfClass(ClassOf(code)), bytes, true);
 }
 
 // Reads a possible tag from at on; the tag is held in tag_ until its end
@@ -312,7 +500,8 @@ std::size_t LineJoiner::ScanTag(std::string_view block, std::size_t at,
         // The "-->" may share its dashes with the opening "<!--".
         if (c == '>' && tag_.size() >= 5 &&
             tag_.compare(tag_.size() - 3, 3, "-->") == 0) {
-          TagIsMarkup(tag_);
+          mode_ = Mode::kText;
+          Markup(tag_, out);
           return at + 1;
         }
         if (tag_.size() > kLookAhead) {
@@ -334,7 +523,8 @@ std::size_t LineJoiner::ScanTag(std::string_view block, std::size_t at,
     // Here the states that end at the first '>' outside quotes.
     tag_ += c;
     if (c == '>' && tagState_ != Tag::kBangDash && tagState_ != Tag::kComment) {
-      TagIsMarkup(tag_);
+      mode_ = Mode::kText;
+      Markup(tag_, out);
       return at + 1;
     }
     if (tag_.size() > kLookAhead) {
@@ -345,34 +535,65 @@ std::size_t LineJoiner::ScanTag(std::string_view block, std::size_t at,
   return at;
 }
 
-// What was held as a possible tag is text after all; a '<' in it opens no
-// markup, so that each byte is looked at a bounded number of times.
+// What was held as a possible tag is none. Past the look-ahead it stands as
+// it is, a word of its own, so that a text with it converts again the same;
+// short of it, the text ended first, and it is read again as text in which
+// a '<' or '&' opens nothing, so that each byte is looked at a bounded
+// number of times.
 void LineJoiner::TagIsText(std::string& out) {
   const std::string text = std::move(tag_);
   tag_.clear();
   mode_ = Mode::kText;
-  Text(text, false, out);
+  if (text.size() > kLookAhead) return WordOfMarkup(text, out);
+  Text(text, 0, false, out);
 }
 
-void LineJoiner::TagIsMarkup(std::string_view tag) {
-  Content();
-  ties_.Markup(tag);
-  mode_ = Mode::kText;
-  const RawElement* raw = RawElementOf(tag);
-  if (raw != nullptr) {
-    mode_ = Mode::kRaw;
-    rawName_ = raw->name;
-    rawNests_ = raw->nests;
-    depth_ = 0;
-    match_ = -1;
-    rawClosing_ = false;
+// A possible reference, or the first byte of a no-break space, held until
+// the bytes after it show what it is.
+std::size_t LineJoiner::ScanReference(std::string_view block, std::size_t at,
+                                      std::string& out) {
+  if (reference_[0] == '\xC2') {
+    mode_ = Mode::kText;
+    reference_.clear();
+    if (block[at] == '\xA0') {
+      Between(kNoBreakSpace, false, out);
+      return at + 1;
+    }
+    Word("\xC2");
+    return at;
   }
-  tag_.clear();
+  for (; at < block.size(); ++at) {
+    reference_ += block[at];
+    const detail::Reference reference = ReferenceAt(reference_);
+    if (reference.kind == Reference::Kind::kMore) continue;
+    mode_ = Mode::kText;
+    if (reference.kind == Reference::Kind::kReference) {
+      const std::string bytes = std::move(reference_);
+      reference_.clear();
+      Reference(bytes, reference.code, out);
+      return at + 1;
+    }
+    // The byte that showed it is none is read again.
+    reference_.pop_back();
+    ReferenceIsText();
+    return at;
+  }
+  return at;
+}
+
+// The bytes held as a possible reference are a word's: the '&' and the
+// letters, digits and '#' after it.
+void LineJoiner::ReferenceIsText() {
+  const std::string text = std::move(reference_);
+  reference_.clear();
+  mode_ = Mode::kText;
+  Word(text);
 }
 
 // The content of a raw element and its end tag pass as they stand; only
 // the tags of the element's own name are followed.
-std::size_t LineJoiner::ScanRaw(std::string_view block, std::size_t at) {
+std::size_t LineJoiner::ScanRaw(std::string_view block, std::size_t at,
+                                std::string& out) {
   std::size_t end = at;
   bool closed = false;
   for (; end < block.size() && !closed; ++end) {
@@ -419,7 +640,7 @@ std::size_t LineJoiner::ScanRaw(std::string_view block, std::size_t at) {
       closing_ = false;
     }
   }
-  ties_.Markup(block.substr(at, end - at));
+  out += block.substr(at, end - at);
   if (closed) mode_ = Mode::kText;
   return end;
 }

@@ -18,62 +18,58 @@ constexpr std::size_t kRoom = 64 * kEntity.size() + 2 * 64;
 // cache when they are written.
 constexpr std::size_t kOutStep = 64 * 1024;
 
-std::uint64_t Word(const std::vector<std::uint64_t>& bits, std::size_t at) {
-  return at / 64 < bits.size() ? bits[at / 64] : 0;
-}
-
-bool Bit(const std::vector<std::uint64_t>& bits, std::size_t at) {
-  return (Word(bits, at) >> (at % 64)) & 1;
+void SetBit(std::vector<std::uint64_t>& bits, std::size_t at) {
+  if (bits.size() <= at / 64) bits.resize(at / 64 + 1);
+  bits[at / 64] |= std::uint64_t{1} << (at % 64);
 }
 
 }  // namespace
 
-void TieWriter::Append(std::string_view bytes, bool markup) {
-  const std::size_t from = bytes_.size();
-  bytes_.append(bytes);
-  if (!markup) return;
-  // Room for the bits is mostly made ahead, in Reserve.
-  const std::size_t words = (bytes_.size() + 63) / 64;
-  if (markup_.size() < words) markup_.resize(words);
-  for (std::size_t at = from; at < bytes_.size();) {
-    const std::size_t bit = at % 64;
-    const std::size_t count =
-        std::min<std::size_t>(64 - bit, bytes_.size() - at);
-    markup_[at / 64] |= BitsBelow(count) << bit;
-    at += count;
-  }
+void TieWriter::Stand(char visible, std::string_view untied,
+                      std::string_view tied, bool quiet) {
+  const std::size_t at = bytes_.size();
+  bytes_.push_back(visible);
+  SetBit(standing_, at);
+  if (quiet) SetBit(quiet_, at);
+  written_.push_back({writtenBytes_.size(),
+                      static_cast<std::uint32_t>(untied.size()),
+                      static_cast<std::uint32_t>(tied.size())});
+  writtenBytes_ += untied;
+  writtenBytes_ += tied;
+}
+
+void TieWriter::Separator(std::string_view untied, std::string_view tied) {
+  Stand(' ', untied, tied, false);
+}
+
+void TieWriter::Bound(std::string_view written) {
+  Stand('\xA0', written, written, true);
+}
+
+void TieWriter::Aside(char visible, std::string_view written) {
+  Stand(visible, written, {}, false);
+}
+
+void TieWriter::Ghosts() {
+  Stand('x', {}, {}, false);
+  Stand('x', {}, {}, false);
 }
 
 void TieWriter::Reserve(std::size_t more, std::string& out) {
-  // The joined text mostly goes straight through, and is dropped as it is
+  // The text to tie mostly goes straight through, and is dropped as it is
   // written; out gets all its room at once, but is not yet written.
-  const std::size_t ahead = std::min(more, kOutStep);
-  bytes_.reserve(bytes_.size() + ahead + 2 * kChunk);
-  // Markup comes every few words, so its bits get room at once; words of
-  // bits past the end are zero, as if they were not there.
-  markup_.resize(std::max(markup_.size(), bytes_.size() / 64 + ahead / 64 + 2));
+  bytes_.reserve(bytes_.size() + std::min(more, kOutStep) + 2 * kChunk);
   out.reserve(out.size() + more);
-}
-
-void TieWriter::Gap(std::string_view original) {
-  // A lone line feed is the common gap, and needs no gap of its own.
-  if (keptLines_ && original == "\n") return Text(original);
-  const std::size_t at = bytes_.size();
-  Append(" ", false);
-  gaps_.resize(std::max(gaps_.size(), at / 64 + 1));
-  gaps_[at / 64] |= std::uint64_t{1} << (at % 64);
-  gapTexts_.emplace_back(original);
 }
 
 // One pass over the chunks, with its state in locals: the bytes written
 // through char pointers could otherwise alias every member.
 struct TieWriter::Pass {
   const char* bytes;
-  const std::uint64_t* markup;
-  std::size_t markupWords;
-  const std::uint64_t* gaps;
-  std::size_t gapWords;
-  std::size_t endTie;
+  const std::uint64_t* standing;
+  std::size_t standingWords;
+  const std::uint64_t* quiet;
+  std::size_t quietWords;
   bool keptLines;
   std::size_t done;
   ChunkBits previous;
@@ -98,18 +94,22 @@ std::size_t GrownSize(const std::string& out, std::size_t used,
   return {out.data() + used, out.data() + out.size()};
 }
 
+std::uint64_t Word(const std::uint64_t* bits, std::size_t words,
+                   std::size_t at) {
+  return at / 64 < words ? bits[at / 64] : 0;
+}
+
 }  // namespace
 
 [[gnu::always_inline]] inline TieWriter::Pass TieWriter::Begin(
     std::string& out) {
-  const std::size_t used = untrimmed_ ? written_ : out.size();
+  const std::size_t used = untrimmed_ ? outWritten_ : out.size();
   if (out.size() < used + kRoom) out.resize(GrownSize(out, used, kRoom));
   return Pass{bytes_.data(),
-              markup_.data(),
-              markup_.size(),
-              gaps_.data(),
-              gaps_.size(),
-              endTie_,
+              standing_.data(),
+              standing_.size(),
+              quiet_.data(),
+              quiet_.size(),
               keptLines_,
               done_,
               previous_,
@@ -122,35 +122,24 @@ std::size_t GrownSize(const std::string& out, std::size_t used,
   done_ = pass.done;
   previous_ = pass.previous;
   pending_ = pass.pending;
-  written_ = static_cast<std::size_t>(pass.room.at - out.data());
+  outWritten_ = static_cast<std::size_t>(pass.room.at - out.data());
   untrimmed_ = true;
 }
 
 void TieWriter::Trim(std::string& out) {
-  if (untrimmed_) out.resize(written_);
+  if (untrimmed_) out.resize(outWritten_);
   untrimmed_ = false;
 }
 
+// Decides the ties of the next chunk and writes the chunk before it.
 template <bool kFeeds>
 [[gnu::always_inline]] inline void TieWriter::Step(Pass& pass,
                                                    std::string& out) {
-  const ChunkBits bits = Classify<kFeeds>(pass.bytes + pass.done);
-  Decide(pass, bits, kFeeds ? bits.feeds : 0, out);
-}
-
-// Decides the ties of the next chunk, whose bits are known, and writes the
-// chunk before it.
-[[gnu::always_inline]] inline void TieWriter::Decide(Pass& pass, ChunkBits bits,
-                                                     std::uint64_t feeds,
-                                                     std::string& out) {
-  const std::size_t word = pass.done / 64;
-  const std::uint64_t markup = word < pass.markupWords ? pass.markup[word] : 0;
-  feeds &= ~markup;
-  bits.spaces = (bits.spaces | feeds) & ~markup;
-  bits.dashes &= ~markup;
-  const ChunkTies ties =
-      TiedSpaces(bits, pass.previous, pass.bytes + pass.done);
-  // Before the first chunk stands no space of the text, only the start.
+  const char* chunk = pass.bytes + pass.done;
+  ChunkBits bits =
+      Classify<kFeeds>(chunk, Word(pass.quiet, pass.quietWords, pass.done));
+  const ChunkTies ties = TiedGaps(bits, pass.previous, chunk);
+  // Before the first chunk stands no separator of the text, only the start.
   if (pass.done >= kChunk)
     WriteChunk(pass, pass.done - kChunk, pass.pending | ties.before, kChunk,
                out);
@@ -159,8 +148,7 @@ template <bool kFeeds>
   pass.done += kChunk;
 }
 
-// A text without line feeds as spaces, the common case, is classified
-// without looking for them.
+// Kept lines have line feeds for separators; joined ones none.
 void TieWriter::Steps(Pass& pass, std::size_t until, std::string& out) {
   if (pass.keptLines) {
     while (pass.done < until) Step<true>(pass, out);
@@ -175,12 +163,11 @@ void TieWriter::Steps(Pass& pass, std::size_t until, std::string& out) {
                                                          std::size_t length,
                                                          std::string& out) {
   const char* chunk = pass.bytes + offset;
-  if (pass.endTie - offset < kChunk)
-    ties |= std::uint64_t{1} << (pass.endTie - offset);
-  const std::size_t word = offset / 64;
-  const std::uint64_t gaps = word < pass.gapWords ? pass.gaps[word] : 0;
-  if (gaps != 0) {
-    pass.room = WriteGaps(pass.room, chunk, ties, gaps, length, out);
+  ties &= BitsBelow(length);
+  const std::uint64_t standing =
+      Word(pass.standing, pass.standingWords, offset) & BitsBelow(length);
+  if (standing != 0) {
+    pass.room = WriteStanding(pass.room, chunk, ties, standing, length, out);
     return;
   }
   if (static_cast<std::size_t>(pass.room.limit - pass.room.at) < kRoom)
@@ -198,35 +185,40 @@ void TieWriter::Steps(Pass& pass, std::size_t until, std::string& out) {
   pass.room.at = at + length;
 }
 
-// A chunk with line gaps, which stand as they were unless tied.
-Room TieWriter::WriteGaps(Room room, const char* chunk, std::uint64_t ties,
-                          std::uint64_t gaps, std::size_t length,
-                          std::string& out) {
+// A chunk with bytes that stand for others, written piece by piece.
+Room TieWriter::WriteStanding(Room room, const char* chunk, std::uint64_t ties,
+                              std::uint64_t standing, std::size_t length,
+                              std::string& out) {
   std::size_t need = kRoom;
-  for (int gap = 0; gap < std::popcount(gaps); ++gap)
-    need += gapTexts_[firstGap_ + gap].size();
+  for (int i = 0; i < std::popcount(standing); ++i) {
+    const Written& written = written_[firstWritten_ + i];
+    need += std::max(written.untied, written.tied);
+  }
   if (static_cast<std::size_t>(room.limit - room.at) < need)
     room = Grow(out, room, need);
   char* at = room.at;
-  for (std::size_t i = 0; i < length; ++i) {
-    const bool tied = (ties >> i) & 1;
-    if ((gaps >> i) & 1) {
-      const std::string& text = gapTexts_[firstGap_];
-      if (!tied) {
-        std::memcpy(at, text.data(), text.size());
-        at += text.size();
-      }
-      ++firstGap_;
-      if (!tied) continue;
-    }
-    if (tied) {
+  std::size_t from = 0;
+  for (std::uint64_t events = ties | standing; events != 0;
+       events &= events - 1) {
+    const auto byte = static_cast<std::size_t>(std::countr_zero(events));
+    std::memcpy(at, chunk + from, byte - from);
+    at += byte - from;
+    from = byte + 1;
+    const bool tied = ((ties >> byte) & 1) != 0;
+    if (((standing >> byte) & 1) == 0) {
       std::memcpy(at, kEntity.data(), kEntity.size());
       at += kEntity.size();
-    } else {
-      *at++ = chunk[i];
+      continue;
     }
+    const Written& written = written_[firstWritten_++];
+    const std::size_t size = tied ? written.tied : written.untied;
+    std::memcpy(at,
+                writtenBytes_.data() + written.at + (tied ? written.untied : 0),
+                size);
+    at += size;
   }
-  return {at, room.limit};
+  std::memcpy(at, chunk + from, length - from);
+  return {at + (length - from), room.limit};
 }
 
 void TieWriter::Write(std::string& out) {
@@ -256,130 +248,77 @@ void TieWriter::DropWritten() {
     std::copy(bits.begin() + from, bits.begin() + from + live, bits.begin());
     std::fill(bits.begin() + live, bits.begin() + from + live, 0);
   };
-  drop(markup_);
-  drop(gaps_);
-  gapTexts_.erase(gapTexts_.begin(), gapTexts_.begin() + firstGap_);
-  firstGap_ = 0;
+  drop(standing_);
+  drop(quiet_);
+  // The texts written go too, and the places of the rest move with them.
+  const std::size_t gone = firstWritten_ == written_.size()
+                               ? writtenBytes_.size()
+                               : written_[firstWritten_].at;
+  writtenBytes_.erase(0, gone);
+  written_.erase(written_.begin(), written_.begin() + firstWritten_);
+  for (Written& written : written_) written.at -= gone;
+  firstWritten_ = 0;
   done_ = kChunk;
 }
 
-std::size_t TieWriter::JoinedLinesFrom(std::string_view text, std::size_t at,
-                                       bool markup, std::string& out) {
-  if (at == text.size()) return at;
-  StepWhole(out);
-  // The bits of the bytes that wait for a whole chunk; they and the run's
-  // bits make up the next chunk.
-  bytes_.reserve(bytes_.size() + kChunk);
-  const std::size_t waiting = bytes_.size() - done_;
-  ChunkBits partial = Classify<false>(bytes_.data() + done_);
-  const std::uint64_t kept = BitsBelow(waiting);
-  partial = {partial.spaces & kept, partial.high & kept, partial.dashes & kept,
-             0};
-  for (bool more = true; more;) {
+std::size_t TieWriter::TextFrom(std::string_view text, std::size_t at,
+                                bool markup, bool joinedLines,
+                                std::string& out) {
+  for (;;) {
+    if (bytes_.size() - done_ >= kCompactAt) StepWhole(out);
     // Room for the runs until the written text is dropped again.
-    const std::size_t ahead =
-        std::min(text.size() - at, kCompactAt + 4 * kChunk);
-    bytes_.reserve(bytes_.size() + ahead + 4 * kChunk);
-    markup_.resize(std::max(markup_.size(), (bytes_.size() + ahead) / 64 + 4));
-    Pass pass = Begin(out);
-    more = Runs(pass, text, at, markup, partial, out);
-    End(pass, out);
-    if (more) DropWritten();
+    char* bytes = bytes_.room(kCompactAt + 2 * kChunk);
+    std::size_t size = 0;
+    bool more = true;
+    while (more && at < text.size() && size < kCompactAt) {
+      const char* window = text.data() + at;
+      const std::size_t known = std::min(text.size() - at, kChunk + 1);
+      // The last window is read from a copy, where control codes end it,
+      // before a last byte that may start a no-break space.
+      char last[2 * kChunk];
+      if (known <= kChunk) {
+        std::memset(last, 0, sizeof last);
+        std::memcpy(last, window, known - (window[known - 1] == '\xC2'));
+        window = last;
+      }
+      const TextRun run =
+          TextRunAt(window, known, at > 0 && IsWordByte(text[at - 1]), markup);
+      if (joinedLines) {
+        CopyFeedsAsSpaces(bytes + size, window);
+      } else {
+        std::memcpy(bytes + size, window, kChunk);
+      }
+      size += run.length;
+      at += run.length;
+      more = run.goesOn;
+    }
+    bytes_.added(size);
+    if (!more || at == text.size()) return at;
   }
-  return at;
-}
-
-// Takes runs until one stops short or the written text is to be dropped;
-// true in the second case.
-[[gnu::always_inline]] inline bool TieWriter::Runs(Pass& pass,
-                                                   std::string_view text,
-                                                   std::size_t& at, bool markup,
-                                                   ChunkBits& partial,
-                                                   std::string& out) {
-  char* bytes = bytes_.data();
-  std::uint64_t* markupBits = markup_.data();
-  std::size_t size = bytes_.size();
-  bool more = false;
-  while (at < text.size()) {
-    const char* window = text.data() + at;
-    const std::size_t known = std::min(text.size() - at, kChunk + 1);
-    // The last window is read from a copy, where control codes end it.
-    char last[2 * kChunk];
-    if (known <= kChunk) {
-      std::memset(last, 0, sizeof last);
-      std::memcpy(last, window, known);
-      window = last;
-    }
-    const WindowBits bits = Classify<true, WindowBits>(window);
-    const detail::JoinedRun run = JoinedRunAt(
-        window, known, at > 0 && IsWordByte(text[at - 1]), bits, markup);
-    if (run.length == 0) break;
-    CopyFeedsAsSpaces(bytes + size, window);
-    // Without a branch: every other window has a tag.
-    const unsigned shift = size % 64;
-    markupBits[size / 64] |= run.markup << shift;
-    markupBits[size / 64 + 1] |= shift == 0 ? 0 : run.markup >> (64 - shift);
-    // The run's bits go behind those of the bytes already waiting.
-    const std::size_t waiting = size - pass.done;
-    const std::uint64_t kept = BitsBelow(run.length);
-    const std::uint64_t spaces = (bits.spaces | bits.feeds) & kept;
-    const std::uint64_t high = bits.high & kept;
-    const std::uint64_t dashes = bits.dashes & kept;
-    const ChunkBits chunk{partial.spaces | spaces << waiting,
-                          partial.high | high << waiting,
-                          partial.dashes | dashes << waiting, 0};
-    size += run.length;
-    at += run.length;
-    if (waiting + run.length < kChunk) {
-      partial = chunk;
-    } else {
-      const auto rest = [&](std::uint64_t bits) {
-        return waiting == 0 ? 0 : bits >> (64 - waiting);
-      };
-      partial = {rest(spaces), rest(high), rest(dashes), 0};
-      Decide(pass, chunk, 0, out);
-    }
-    if (!run.goesOn) break;
-    if (pass.done >= kCompactAt) {
-      more = true;
-      break;
-    }
-  }
-  bytes_.added(size - bytes_.size());
-  return more;
 }
 
 void TieWriter::Close(std::string& out) {
   const std::size_t end = bytes_.size();
   if (end != 0) {
-    // A dash at the end of the text ties the space before it.
-    const auto textSpace = [&](std::size_t at) {
-      const char c = bytes_.data()[at];
-      return (c == ' ' || (keptLines_ && c == '\n')) && !Bit(markup_, at);
-    };
-    if (end >= 2 && IsDash(bytes_.view().substr(end - 1)) &&
-        !Bit(markup_, end - 1) && textSpace(end - 2))
-      endTie_ = end - 2;
-    if (end >= 4 && textSpace(end - 4) &&
-        IsDash(bytes_.view().substr(end - 3)) && !Bit(markup_, end - 1))
-      endTie_ = end - 4;
+    // The run ends at a separator of its own, which is not written.
+    bytes_.push_back(' ');
     bytes_.appendZeros(2 * kChunk);
     Pass pass = Begin(out);
-    Steps(pass, end, out);
+    Steps(pass, end + 1, out);
     const std::size_t last = pass.done - kChunk;
-    WriteChunk(pass, last, pass.pending, end - last, out);
+    if (end > last) WriteChunk(pass, last, pass.pending, end - last, out);
     End(pass, out);
   }
   Trim(out);
   bytes_.clear();
-  markup_.clear();
-  gaps_.clear();
-  gapTexts_.clear();
-  firstGap_ = 0;
+  std::fill(standing_.begin(), standing_.end(), 0);
+  std::fill(quiet_.begin(), quiet_.end(), 0);
+  written_.clear();
+  writtenBytes_.clear();
+  firstWritten_ = 0;
   done_ = 0;
-  previous_ = ChunkBits{std::uint64_t{1} << 63, 0, 0, 0};
+  previous_ = kRunStart;
   pending_ = 0;
-  endTie_ = kNowhere;
 }
 
 }  // namespace lumvik::detail

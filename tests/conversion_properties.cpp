@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <set>
+#include <utility>
 
 #include "conversion.h"
 #include "conversion_reference.h"
@@ -15,28 +18,68 @@ constexpr std::string_view kEntity = "&nbsp;";
 // Two bytes before a line feed and two after it make a cut.
 constexpr std::size_t kLeastPart = 5;
 
-// True when result is joined with some of its text spaces written as the
-// entity, and its markup as it was.
-bool OnlySpacesReplaced(const std::vector<Piece>& joined,
-                        std::string_view result) {
-  std::size_t at = 0;
-  for (const Piece& piece : joined) {
-    if (result.substr(at, piece.bytes.size()) == piece.bytes) {
-      at += piece.bytes.size();
-    } else if (!piece.markup && piece.bytes == " " &&
-               result.substr(at, kEntity.size()) == kEntity) {
-      at += kEntity.size();
-    } else {
-      return false;
+// How the result lines up with the pieces read from the text: each piece as
+// it was, but a gap, which may also be written as the entity or left out.
+// Gives for each piece whether it was changed; nothing when the result does
+// not line up so.
+std::optional<std::vector<bool>> Alignment(const std::vector<Piece>& pieces,
+                                           std::string_view result) {
+  std::vector<bool> changed(pieces.size(), false);
+  // The places (piece, byte of result) known not to lead to the end.
+  std::set<std::pair<std::size_t, std::size_t>> deadEnds;
+  const auto align = [&](const auto& self, std::size_t piece,
+                         std::size_t at) -> bool {
+    if (piece == pieces.size()) return at == result.size();
+    if (deadEnds.contains({piece, at})) return false;
+    const std::string& bytes = pieces[piece].bytes;
+    const bool gap = pieces[piece].kind == Piece::Kind::kGap;
+    if (result.substr(at, bytes.size()) == bytes &&
+        self(self, piece + 1, at + bytes.size())) {
+      changed[piece] = false;
+      return true;
     }
-  }
-  return at == result.size();
+    if (gap && result.substr(at, kEntity.size()) == kEntity &&
+        self(self, piece + 1, at + kEntity.size())) {
+      changed[piece] = true;
+      return true;
+    }
+    if (gap && self(self, piece + 1, at)) {
+      changed[piece] = true;
+      return true;
+    }
+    deadEnds.insert({piece, at});
+    return false;
+  };
+  if (!align(align, 0, 0)) return std::nullopt;
+  return changed;
 }
 
-std::string Bytes(const std::vector<Piece>& pieces) {
-  std::string bytes;
-  for (const Piece& piece : pieces) bytes += piece.bytes;
-  return bytes;
+// True when a changed gap has no word between it and the start or end of
+// its run of text: a tie across block markup, or to nothing.
+bool TiedAtRunEdge(const std::vector<Piece>& pieces,
+                   const std::vector<bool>& changed) {
+  const auto wordOrEdge = [&](std::size_t i) {
+    const Piece::Kind kind = pieces[i].kind;
+    return kind == Piece::Kind::kCharacter || kind == Piece::Kind::kWordMarkup
+               ? 1
+           : kind == Piece::Kind::kBlockMarkup || kind == Piece::Kind::kKept
+               ? -1
+               : 0;
+  };
+  for (std::size_t gap = 0; gap < pieces.size(); ++gap) {
+    if (!changed[gap]) continue;
+    int before = -1;
+    for (std::size_t i = gap; i > 0 && before == -1; --i)
+      if (const int found = wordOrEdge(i - 1); found != 0) before = found;
+    int after = -1;
+    for (std::size_t i = gap + 1; i < pieces.size(); ++i)
+      if (const int found = wordOrEdge(i); found != 0) {
+        after = found;
+        break;
+      }
+    if (before != 1 || after != 1) return true;
+  }
+  return false;
 }
 
 std::string InBlocks(std::string_view text, const Options& options,
@@ -93,23 +136,18 @@ std::string Broken(std::string_view text, const Options& options,
     return "the conversion in parts on threads differs from the whole";
   if (ConvertText(result, options) != result)
     return "a second conversion changed the result";
+  const std::vector<Piece> pieces = ReferenceJoin(text, options);
+  const std::optional<std::vector<bool>> changed = Alignment(pieces, result);
+  if (!changed) return "something other than a gap of the text was replaced";
+  if (TiedAtRunEdge(pieces, *changed))
+    return "a gap was tied with no word on one side in its run of text";
   if (options.lineBreaks == LineBreaks::kKeep) return {};
-  const std::vector<Piece> joined = ReferenceJoin(text, options.markup);
-  if (!OnlySpacesReplaced(joined, result))
-    return "something other than a space of the text was replaced";
   // An element whose end tag never comes takes the line break in. Ask the
   // result itself: a tie after '=' can close a tag that had none.
   const std::string line = result + "\r\n";
-  const bool openAtEnd = ReferencePieces(line, options.markup).back().markup;
-  if (!openAtEnd && ConvertText(line, options) != result)
+  if (!ReferenceEndsInElement(line, options.markup) &&
+      ConvertText(line, options) != result)
     return "the result read back as a line changed";
-  if (!options.markup && Bytes(joined).find('&') == std::string::npos) {
-    std::string spaces = result;
-    for (std::size_t at; (at = spaces.find(kEntity)) != spaces.npos;)
-      spaces.replace(at, kEntity.size(), " ");
-    if (spaces != Bytes(joined))
-      return "the entities do not stand exactly for spaces";
-  }
   return {};
 }
 

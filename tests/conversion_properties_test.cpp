@@ -9,6 +9,27 @@
 
 namespace {
 
+// The text as a C string literal would spell it, to paste into a test.
+std::string Spelled(std::string_view text) {
+  std::string spelled = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      spelled += '\\';
+      spelled += c;
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      spelled += c;
+    } else {
+      const char digits[] = "0123456789ABCDEF";
+      spelled += "\\x";
+      spelled += digits[byte >> 4];
+      spelled += digits[byte & 0xF];
+      spelled += "\"\"";
+    }
+  }
+  return spelled + "\"";
+}
+
 // Texts of up to most pieces, in random order.
 template <std::size_t kCount>
 std::string Generated(std::mt19937& random,
@@ -38,17 +59,42 @@ std::string GeneratedText(std::mt19937& random) {
                                                  "\u2013",
                                                  "\u2212",
                                                  "(",
+                                                 "\"",
+                                                 "\u201E",
+                                                 "\u201D",
+                                                 "?",
+                                                 ".",
+                                                 "\u2026",
+                                                 ")",
                                                  "&nbsp;",
                                                  "&",
                                                  ";",
+                                                 "&amp;",
+                                                 "&ndash;",
+                                                 "&#8211;",
+                                                 "&#x2014;",
+                                                 "&#160;",
+                                                 "&quot;",
+                                                 "&foo;",
+                                                 "&#",
+                                                 "&#x",
+                                                 "&#32;",
                                                  "\u00A0",
                                                  "\xFF",
                                                  "\xC3",
+                                                 "\xC2",
                                                  "\xE2\x82",
                                                  "\U0001F600",
                                                  std::string_view("\0", 1),
                                                  "<b>",
                                                  "</b>",
+                                                 "<span>",
+                                                 "</span>",
+                                                 "<o:p>",
+                                                 "<br>",
+                                                 "<p>",
+                                                 "</p>",
+                                                 "<img src=x>",
                                                  "<",
                                                  ">",
                                                  "\"",
@@ -101,7 +147,7 @@ void CheckGenerated(std::string (*generate)(std::mt19937&), unsigned seed,
     std::vector<std::size_t> splits = {at(random), at(random), at(random)};
     std::sort(splits.begin(), splits.end());
     const std::string broken = lumvik::testing::BrokenProperty(text, splits);
-    ASSERT_EQ(broken, "") << "for the text \"" << text << "\"";
+    ASSERT_EQ(broken, "") << "for the text " << Spelled(text);
   }
 }
 
@@ -136,11 +182,11 @@ TEST(ConversionProperties, HoldForEveryBlockBoundary) {
   for (int i = 0; i < 300; ++i) {
     const std::string text = GeneratedText(random);
     ASSERT_EQ(lumvik::testing::BrokenProperty(text), "")
-        << "for the text \"" << text << "\"";
+        << "for the text " << Spelled(text);
     for (std::size_t split = 0; split <= text.size(); ++split) {
       const std::string broken = lumvik::testing::BrokenInBlocks(text, {split});
       ASSERT_EQ(broken, "")
-          << "for the text \"" << text << "\" split at " << split;
+          << "for the text " << Spelled(text) << " split at " << split;
     }
   }
 }

@@ -1,106 +1,61 @@
 #include "conversion_reference.h"
 
+#include <algorithm>
+#include <map>
 #include <optional>
+
+// Lists of names, as data: the named references of the HTML standard, and
+// the elements that a browser lays out apart from the line of text.
+#include "detail/markup.h"
+#include "detail/named_references.h"
 
 namespace lumvik::testing {
 
 namespace {
 
 constexpr std::string_view kEntity = "&nbsp;";
-// How far the conversion looks for the end of markup.
+// How far the conversion looks ahead: for the end of markup, and over the
+// bytes between two words.
 constexpr std::size_t kLookAhead = 64 * 1024;
-constexpr std::string_view kRawNames[] = {"script", "style", "textarea", "pre",
-                                          "code",   "kbd",   "samp"};
-constexpr std::string_view kNestingNames[] = {"pre", "code", "kbd", "samp"};
+// The longest character reference, "&CounterClockwiseContourIntegral;".
+constexpr std::size_t kLongestReference = 33;
+
+// What a character is to the rules of the words.
+enum class Class { kLetterOrDigit, kOpening, kClosing, kDash, kOther };
 
 bool IsLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHexDigit(char c) {
+  return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 bool IsTagSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 bool IsBreak(char c) { return c == '\n' || c == '\r'; }
+bool IsGapByte(char c) { return c == ' ' || c == '\t'; }
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
-bool StartsWithName(std::string_view text, std::size_t at,
-                    std::string_view name) {
-  if (text.size() < at + name.size() + 1) return false;
-  for (std::size_t i = 0; i < name.size(); ++i)
-    if (Lower(text[at + i]) != name[i]) return false;
-  const char after = text[at + name.size()];
-  return IsTagSpace(after) || after == '/' || after == '>';
-}
-
-// Where the tag from at ends (after its '>'), skipping quoted values.
-std::optional<std::size_t> TagEnd(std::string_view text, std::size_t at) {
-  char quote = 0;
-  bool afterEquals = false;
-  for (std::size_t i = at + 1; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quote != 0) {
-      if (c == quote) quote = 0;
-    } else if (c == '>') {
-      return i + 1;
-    } else if (afterEquals && (c == '"' || c == '\'')) {
-      quote = c;
-      afterEquals = false;
-    } else if (c == '=') {
-      afterEquals = true;
-    } else if (!IsTagSpace(c)) {
-      afterEquals = false;
-    }
-  }
-  return std::nullopt;
-}
-
-// Where the markup from at ends; nullopt when it opens none, npos when it
-// would but never closes.
-std::optional<std::size_t> MarkupEnd(std::string_view text, std::size_t at) {
-  const std::string_view rest = text.substr(at);
-  std::optional<std::size_t> end;
-  if (rest.size() >= 2 && IsLetter(rest[1])) {
-    end = TagEnd(text, at);
-  } else if (rest.size() >= 3 && rest[1] == '/' && IsLetter(rest[2])) {
-    end = TagEnd(text, at);
-  } else if (rest.starts_with("<!--")) {
-    const std::size_t close = text.find("-->", at + 2);
-    if (close != text.npos) end = close + 3;
-  } else if (rest.starts_with("<!") || rest.starts_with("<?")) {
-    const std::size_t close = text.find('>', at + 2);
-    if (close != text.npos) end = close + 1;
-  } else {
-    return std::nullopt;
-  }
-  if (!end || *end - at > kLookAhead + 1) return std::string_view::npos;
-  return end;
-}
-
-// Where the content of a raw element that starts at content ends, with its
-// end tag; the end of the text when it has none.
-std::size_t RawEnd(std::string_view text, std::size_t content,
-                   std::string_view name) {
-  bool nests = false;
-  for (const std::string_view nesting : kNestingNames) nests |= nesting == name;
-  int depth = 0;
-  for (std::size_t i = content; i < text.size(); ++i) {
-    if (text[i] != '<') continue;
-    if (nests && StartsWithName(text, i + 1, name)) {
-      ++depth;
-    } else if (i + 1 < text.size() && text[i + 1] == '/' &&
-               StartsWithName(text, i + 2, name)) {
-      if (depth-- > 0) continue;
-      const std::size_t close = text.find('>', i + 2 + name.size());
-      return close == text.npos ? text.size() : close + 1;
-    }
-  }
-  return text.size();
-}
-
-std::string_view RawName(std::string_view tag) {
-  for (const std::string_view name : kRawNames)
-    if (tag.size() > 1 && StartsWithName(tag, 1, name)) return name;
-  return {};
+Class ClassOf(char32_t code) {
+  constexpr char32_t kDashes[] = {U'-',   U'|',   0x2010, 0x2011, 0x2012,
+                                  0x2013, 0x2014, 0x2015, 0x2212};
+  // Brackets and quotes that open, and the marks that close.
+  constexpr char32_t kOpening[] = {U'(',   U'[',   U'{',   0x201E, U'"',
+                                   0x201C, 0x2018, 0x201A, U'\'',  0xAB,
+                                   0xBB,   0x2039, 0x203A};
+  constexpr char32_t kClosing[] = {U'.', U',', U';', U':',   U'!',  U'?',
+                                   U')', U']', U'}', 0x201D, 0x2026};
+  const auto in = [code](const auto& set) {
+    return std::find(std::begin(set), std::end(set), code) != std::end(set);
+  };
+  if (in(kDashes)) return Class::kDash;
+  if (in(kOpening)) return Class::kOpening;
+  if (in(kClosing)) return Class::kClosing;
+  if (code >= 0x80) return Class::kLetterOrDigit;
+  const char c = static_cast<char>(code);
+  return IsLetter(c) || IsDigit(c) ? Class::kLetterOrDigit : Class::kOther;
 }
 
 // The code point of bytes when they are exactly one well-formed UTF-8
@@ -136,160 +91,506 @@ std::optional<char32_t> Utf8Character(std::string_view bytes) {
   return code;
 }
 
-// One character: a single byte of any value, or one UTF-8 character.
-bool IsOneCharacter(std::string_view bytes) {
-  return bytes.size() == 1 || Utf8Character(bytes).has_value();
+// What a numeric reference stands for, as HTML reads it: nothing or too much
+// is U+FFFD, and 0x80 to 0x9F are the characters of Windows-1252.
+char32_t NumericReferenceCode(std::uint64_t value) {
+  constexpr char32_t kWindows1252[32] = {
+      0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+      0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+  if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+    return 0xFFFD;
+  if (value >= 0x80 && value <= 0x9F) return kWindows1252[value - 0x80];
+  return static_cast<char32_t>(value);
 }
 
-// The hyphen-minus, the vertical bar, U+2010 to U+2015 and the minus sign.
-bool IsDash(std::string_view bytes) {
-  if (bytes == "-" || bytes == "|") return true;
-  const std::optional<char32_t> code = Utf8Character(bytes);
-  return code && ((*code >= 0x2010 && *code <= 0x2015) || *code == 0x2212);
-}
-
-std::string WordBytes(const std::vector<Piece>& word) {
-  std::string bytes;
-  for (const Piece& piece : word) bytes += piece.bytes;
-  return bytes;
-}
-
-bool IsOneCharacterWord(const std::vector<Piece>& word) {
-  for (const Piece& piece : word)
-    if (piece.markup) return false;
-  return IsOneCharacter(WordBytes(word));
-}
-
-bool IsDashWord(const std::vector<Piece>& word) {
-  return IsOneCharacterWord(word) && IsDash(WordBytes(word));
-}
-
-bool IsTextSpace(const Piece& piece) {
-  return !piece.markup && piece.bytes == " ";
-}
-
-// Whether each text space of the joined text is tied.
-std::vector<bool> Ties(const std::vector<Piece>& joined) {
-  std::vector<bool> tied(joined.size(), false);
-  for (std::size_t i = 0; i < joined.size(); ++i) {
-    if (!IsTextSpace(joined[i])) continue;
-    std::vector<Piece> before;
-    for (std::size_t j = i; j > 0 && !IsTextSpace(joined[j - 1]); --j)
-      before.insert(before.begin(), joined[j - 1]);
-    std::vector<Piece> after;
-    for (std::size_t j = i + 1; j < joined.size() && !IsTextSpace(joined[j]);
-         ++j)
-      after.push_back(joined[j]);
-    tied[i] = (IsOneCharacterWord(before) && !IsDashWord(before)) ||
-              IsDashWord(after);
-  }
-  return tied;
-}
-
-struct Line {
-  std::vector<Piece> content;
-  std::string before;  // the blanks and line breaks before the content
+struct Reference {
+  std::size_t length;
+  char32_t code;
 };
 
-// The lines that are not blank, each trimmed, with what stood before it; and
-// what stands after the last one.
-std::vector<Line> Lines(std::string_view text, bool markup,
-                        std::string& after) {
-  std::vector<Line> lines;
-  std::vector<Piece> line;
-  std::string gap;
-  const auto endLine = [&] {
-    std::size_t first = 0;
-    while (first < line.size() && !line[first].markup &&
-           IsBlank(line[first].bytes[0]))
-      gap += line[first++].bytes;
-    std::size_t last = line.size();
-    while (last > first && !line[last - 1].markup &&
-           IsBlank(line[last - 1].bytes[0]))
-      --last;
-    if (first < last) {
-      lines.push_back({{line.begin() + first, line.begin() + last}, gap});
-      gap.clear();
+// The character reference at text[at], the '&': a name of the HTML
+// standard's list or a decimal or hexadecimal number, ending in ';'.
+std::optional<Reference> ReferenceAt(std::string_view text, std::size_t at) {
+  const std::size_t end = text.find(';', at);
+  if (end == text.npos || end + 1 - at > kLongestReference) return std::nullopt;
+  const std::string_view body = text.substr(at + 1, end - at - 1);
+  if (body.size() >= 2 && body[0] == '#') {
+    const bool hex = body[1] == 'x' || body[1] == 'X';
+    const std::string_view digits = body.substr(hex ? 2 : 1);
+    if (digits.empty()) return std::nullopt;
+    std::uint64_t value = 0;
+    for (const char c : digits) {
+      if (!(hex ? IsHexDigit(c) : IsDigit(c))) return std::nullopt;
+      const int digit = IsDigit(c) ? c - '0' : Lower(c) - 'a' + 10;
+      value =
+          std::min<std::uint64_t>(value * (hex ? 16 : 10) + digit, 0x110000);
     }
-    for (std::size_t i = last; i < line.size(); ++i) gap += line[i].bytes;
-    line.clear();
-  };
-  for (Piece& piece : ReferencePieces(text, markup)) {
-    if (!piece.markup && IsBreak(piece.bytes[0])) {
-      endLine();
-      gap += piece.bytes;
-    } else {
-      line.push_back(std::move(piece));
+    return Reference{end + 1 - at, NumericReferenceCode(value)};
+  }
+  static const std::map<std::string_view, char32_t> names = [] {
+    std::map<std::string_view, char32_t> names;
+    for (const detail::NamedReference& named : detail::kNamedReferences)
+      names[named.name] = named.code;
+    return names;
+  }();
+  const auto named = names.find(body);
+  if (named == names.end()) return std::nullopt;
+  return Reference{end + 1 - at, named->second};
+}
+
+bool StartsWithName(std::string_view text, std::size_t at,
+                    std::string_view name) {
+  if (text.size() < at + name.size() + 1) return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (Lower(text[at + i]) != name[i]) return false;
+  const char after = text[at + name.size()];
+  return IsTagSpace(after) || after == '/' || after == '>';
+}
+
+// Where the tag from at ends (after its '>'), skipping quoted values.
+std::optional<std::size_t> TagEnd(std::string_view text, std::size_t at) {
+  char quote = 0;
+  bool afterEquals = false;
+  for (std::size_t i = at + 1; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '>') {
+      return i + 1;
+    } else if (afterEquals && (c == '"' || c == '\'')) {
+      quote = c;
+      afterEquals = false;
+    } else if (c == '=') {
+      afterEquals = true;
+    } else if (!IsTagSpace(c)) {
+      afterEquals = false;
     }
   }
-  endLine();
-  after = gap;
-  return lines;
+  return std::nullopt;
+}
+
+// What a '<' opens, as far as the look-ahead shows.
+struct Opened {
+  enum class Kind {
+    kNothing,
+    kMarkup,
+    // Markup that does not end within the look-ahead: its first bytes stand
+    // as they are, a word of their own.
+    kTooLong,
+    // Markup whose end the text never reaches: the rest of the text is text.
+    kUnclosed,
+  };
+  Kind kind;
+  std::size_t end = 0;
+};
+
+Opened OpenedAt(std::string_view text, std::size_t at) {
+  const std::string_view rest = text.substr(at);
+  std::optional<std::size_t> end;
+  if (rest.size() >= 2 && IsLetter(rest[1])) {
+    end = TagEnd(text, at);
+  } else if (rest.size() >= 3 && rest[1] == '/' && IsLetter(rest[2])) {
+    end = TagEnd(text, at);
+  } else if (rest.starts_with("<!--")) {
+    const std::size_t close = text.find("-->", at + 2);
+    if (close != text.npos) end = close + 3;
+  } else if (rest.starts_with("<!") || rest.starts_with("<?")) {
+    const std::size_t close = text.find('>', at + 2);
+    if (close != text.npos) end = close + 1;
+  } else {
+    return {Opened::Kind::kNothing};
+  }
+  if (end && *end - at <= kLookAhead + 1) return {Opened::Kind::kMarkup, *end};
+  if (rest.size() >= kLookAhead + 1)
+    return {Opened::Kind::kTooLong, at + kLookAhead + 1};
+  return {Opened::Kind::kUnclosed};
+}
+
+constexpr std::string_view kRawBlockNames[] = {"script", "style", "textarea",
+                                               "pre"};
+// Raw elements that stand in a line of text, each a word.
+constexpr std::string_view kRawWordNames[] = {"code", "kbd", "samp"};
+// Elements that may hold themselves.
+constexpr std::string_view kNestingNames[] = {"pre", "code", "kbd", "samp"};
+
+template <std::size_t kCount>
+bool IsOneOf(std::string_view name, const std::string_view (&names)[kCount]) {
+  return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+// The element name of a tag, in lower case: after "<" or "</", up to a tag
+// space, '/' or '>'.
+std::string TagName(std::string_view tag) {
+  std::size_t at = tag[1] == '/' ? 2 : 1;
+  std::string name;
+  for (; at < tag.size() && !IsTagSpace(tag[at]) && tag[at] != '/' &&
+         tag[at] != '>';
+       ++at)
+    name += Lower(tag[at]);
+  return name;
+}
+
+// Where the content of a raw element that starts at content ends, with its
+// end tag; the end of the text when it has none.
+std::size_t RawEnd(std::string_view text, std::size_t content,
+                   std::string_view name, bool& open) {
+  const bool nests = IsOneOf(name, kNestingNames);
+  int depth = 0;
+  for (std::size_t i = content; i < text.size(); ++i) {
+    if (text[i] != '<') continue;
+    if (nests && StartsWithName(text, i + 1, name)) {
+      ++depth;
+    } else if (i + 1 < text.size() && text[i + 1] == '/' &&
+               StartsWithName(text, i + 2, name)) {
+      if (depth-- > 0) continue;
+      const std::size_t close = text.find('>', i + 2 + name.size());
+      if (close != text.npos) return close + 1;
+      break;
+    }
+  }
+  open = true;
+  return text.size();
+}
+
+// A piece of the text as read, before lines: a byte or character of text,
+// with its class, or a whole piece of markup or reference.
+struct Unit {
+  Piece piece;
+  Class character = Class::kOther;
+};
+
+Unit Character(std::string_view bytes, char32_t code) {
+  if (code == 0xA0) return {{std::string(bytes), Piece::Kind::kBound}};
+  return {{std::string(bytes), Piece::Kind::kCharacter}, ClassOf(code)};
+}
+
+// The text cut into units: markup (when it counts) whole, character
+// references (likewise) whole, each other character alone.
+std::vector<Unit> Units(std::string_view text, bool markup, bool& openAtEnd) {
+  std::vector<Unit> units;
+  std::size_t plainUntil = 0;
+  openAtEnd = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const bool read = markup && i >= plainUntil;
+    if (read && text[i] == '<') {
+      const Opened opened = OpenedAt(text, i);
+      if (opened.kind == Opened::Kind::kMarkup) {
+        const std::string_view tag = text.substr(i, opened.end - i);
+        const bool start = IsLetter(tag[1]);
+        const std::string name = start || tag[1] == '/' ? TagName(tag) : "";
+        Piece::Kind kind = Piece::Kind::kBlockMarkup;
+        std::size_t stop = opened.end;
+        if (start &&
+            (IsOneOf(name, kRawBlockNames) || IsOneOf(name, kRawWordNames))) {
+          stop = RawEnd(text, opened.end, name, openAtEnd);
+          if (IsOneOf(name, kRawWordNames)) kind = Piece::Kind::kWordMarkup;
+        } else if (!name.empty() && !IsOneOf(name, detail::kBlockNames)) {
+          // Tags of text, and those of names a browser does not know.
+          kind = Piece::Kind::kInlineTag;
+        }
+        units.push_back({{std::string(text.substr(i, stop - i)), kind}});
+        i = stop;
+        continue;
+      }
+      if (opened.kind == Opened::Kind::kTooLong) {
+        units.push_back({{std::string(text.substr(i, opened.end - i)),
+                          Piece::Kind::kWordMarkup}});
+        i = opened.end;
+        continue;
+      }
+      if (opened.kind == Opened::Kind::kUnclosed) plainUntil = text.size();
+    }
+    if (read && text[i] == '&') {
+      if (const std::optional<Reference> reference = ReferenceAt(text, i)) {
+        const std::string_view bytes = text.substr(i, reference->length);
+        const char32_t code = reference->code;
+        units.push_back(code == '\t' || code == '\n' || code == '\f' ||
+                                code == '\r' || code == ' '
+                            ? Unit{{std::string(bytes), Piece::Kind::kBound}}
+                            : Character(bytes, code));
+        i += reference->length;
+        continue;
+      }
+    }
+    std::size_t length = 1;
+    char32_t code = 0xFFFD;
+    for (std::size_t n = 2; n <= 4; ++n) {
+      if (const std::optional<char32_t> utf8 =
+              Utf8Character(text.substr(i, n))) {
+        length = n;
+        code = *utf8;
+      }
+    }
+    if (length == 1 && static_cast<unsigned char>(text[i]) < 0x80)
+      code = static_cast<unsigned char>(text[i]);
+    units.push_back(Character(text.substr(i, length), code));
+    i += length;
+  }
+  return units;
+}
+
+// Reads the units into the joined line or the kept lines: trims the lines,
+// joins them, and gathers the stretch between two words, which, when it
+// runs past the look-ahead as it is read, stays as it is.
+class Lines {
+ public:
+  explicit Lines(bool keep) : keep_(keep) {}
+
+  void Take(const Unit& unit) {
+    const std::string& bytes = unit.piece.bytes;
+    const bool text = unit.piece.kind == Piece::Kind::kCharacter;
+    if (text && IsBreak(bytes[0])) return Break(bytes[0]);
+    if (text && IsBlank(bytes[0])) return Blank(bytes[0]);
+    Content(unit);
+  }
+
+  std::vector<Unit> Finish() {
+    EndStretch();
+    if (keep_ && !held_.empty())
+      read_.push_back(Unit{{held_, Piece::Kind::kKept}});
+    if (keep_ && !before_.empty())
+      read_.insert(read_.begin(), Unit{{before_, Piece::Kind::kKept}});
+    return std::move(read_);
+  }
+
+ private:
+  // Before any content, kept lines keep their blanks and joined ones lose
+  // them, as at the start of every joined line.
+  void Blank(char c) {
+    if (keep_ ? !started_ : !lineHasContent_) {
+      if (keep_) before_ += c;
+      return;
+    }
+    if (spill_) return Pass(std::string(1, c));
+    held_ += c;
+    CheckLength();
+  }
+
+  void Break(char c) {
+    if (!keep_) {
+      held_.clear();
+      lineHasContent_ = false;
+      spill_ = false;
+    } else if (!started_) {
+      before_ += c;
+    } else if (spill_) {
+      Pass(std::string(1, c));
+    } else {
+      held_ += c;
+      heldBreak_ = true;
+      CheckLength();
+    }
+  }
+
+  void Content(const Unit& unit) {
+    if (!keep_ && !lineHasContent_ && started_) Gap(" ");
+    lineHasContent_ = true;
+    started_ = true;
+    CommitHeld();
+    const Piece::Kind kind = unit.piece.kind;
+    if (kind == Piece::Kind::kBound || kind == Piece::Kind::kInlineTag) {
+      if (spill_) return Pass(unit.piece.bytes);
+      stretch_.push_back(unit);
+      stretchBytes_ += unit.piece.bytes.size();
+      return CheckLength();
+    }
+    spill_ = false;
+    EndStretch();
+    read_.push_back(unit);
+  }
+
+  void Gap(const std::string& bytes) {
+    stretch_.push_back({{bytes, Piece::Kind::kGap}});
+    stretchBytes_ += bytes.size();
+  }
+
+  // The blanks held are within the line after all: a line gap as a whole;
+  // within a line, spaces and tabs are gaps and the other blanks
+  // characters.
+  void CommitHeld() {
+    if (heldBreak_) {
+      Gap(held_);
+    } else {
+      std::string gap;
+      for (const char c : held_) {
+        if (IsGapByte(c)) {
+          gap += c;
+          continue;
+        }
+        if (!gap.empty()) Gap(gap);
+        gap.clear();
+        EndStretch();
+        read_.push_back(Character(std::string(1, c), c));
+      }
+      if (!gap.empty()) Gap(gap);
+    }
+    held_.clear();
+    heldBreak_ = false;
+  }
+
+  void CheckLength() {
+    if (stretchBytes_ + held_.size() <= kLookAhead) return;
+    std::string bytes;
+    for (const Unit& unit : stretch_) bytes += unit.piece.bytes;
+    stretch_.clear();
+    stretchBytes_ = 0;
+    read_.push_back({{bytes + held_, Piece::Kind::kBlockMarkup}});
+    held_.clear();
+    heldBreak_ = false;
+    spill_ = true;
+  }
+
+  // What follows a stretch too long stands as it is, up to the next word.
+  void Pass(const std::string& bytes) { read_.back().piece.bytes += bytes; }
+
+  void EndStretch() {
+    read_.insert(read_.end(), stretch_.begin(), stretch_.end());
+    stretch_.clear();
+    stretchBytes_ = 0;
+  }
+
+  const bool keep_;
+  bool started_ = false;
+  bool lineHasContent_ = false;
+  bool spill_ = false;
+  bool heldBreak_ = false;
+  std::string before_;
+  std::string held_;
+  std::vector<Unit> stretch_;
+  std::size_t stretchBytes_ = 0;
+  std::vector<Unit> read_;
+};
+
+// A word: the classes of its characters, markup of its own counting as two
+// characters that are none of the marks.
+using Word = std::vector<Class>;
+
+// A one-character word ties the gap after it: after its opening marks, when
+// a letter or digit follows them, one character that is neither a dash nor
+// a closing mark; four characters at most in all.
+bool TiesAfter(const Word& word) {
+  if (word.empty() || word.size() > 4) return false;
+  std::size_t opening = 0;
+  while (opening < word.size() && word[opening] == Class::kOpening) ++opening;
+  const std::size_t core =
+      opening < word.size() && word[opening] == Class::kLetterOrDigit
+          ? word.size() - opening
+          : word.size();
+  return core == 1 && word.back() != Class::kDash &&
+         word.back() != Class::kClosing;
+}
+
+// A standing dash, or one to four closing marks, ties the gap before it.
+bool TiesBefore(const Word& word) {
+  if (word.size() == 1 && word[0] == Class::kDash) return true;
+  return !word.empty() && word.size() <= 4 &&
+         std::all_of(word.begin(), word.end(),
+                     [](Class c) { return c == Class::kClosing; });
+}
+
+// The pieces with the ties written: a run of text ends at block markup;
+// within it, the words stand between the stretches that hold a gap or a
+// bound, and such a stretch is tied when a word before it ties after or a
+// word after it ties before. Tied, each gap as a browser shows it (gaps
+// with only tags between them) becomes one entity.
+std::string Tie(const std::vector<Unit>& units) {
+  struct Segment {
+    bool separator;
+    std::size_t from;
+    std::size_t to;
+    Word word;
+  };
+  std::string result;
+  const auto write = [&](const Segment& segment, bool tied) {
+    bool inGap = false;
+    for (std::size_t i = segment.from; i < segment.to; ++i) {
+      const Piece& piece = units[i].piece;
+      if (!tied || piece.kind == Piece::Kind::kInlineTag) {
+        result += piece.bytes;
+      } else if (piece.kind == Piece::Kind::kGap) {
+        if (!inGap) result += kEntity;
+        inGap = true;
+      } else {
+        result += piece.bytes;
+        inGap = false;
+      }
+    }
+  };
+  std::vector<Segment> run;
+  const auto endRun = [&] {
+    for (std::size_t s = 0; s < run.size(); ++s) {
+      const Segment& segment = run[s];
+      bool tied = false;
+      if (segment.separator && s > 0 && s + 1 < run.size() &&
+          !run[s - 1].word.empty() && !run[s + 1].word.empty()) {
+        bool hasGap = false;
+        for (std::size_t i = segment.from; i < segment.to; ++i)
+          hasGap |= units[i].piece.kind == Piece::Kind::kGap;
+        tied = hasGap &&
+               (TiesAfter(run[s - 1].word) || TiesBefore(run[s + 1].word));
+      }
+      write(segment, tied);
+    }
+    run.clear();
+  };
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const Piece& piece = units[i].piece;
+    switch (piece.kind) {
+      case Piece::Kind::kKept:
+      case Piece::Kind::kBlockMarkup:
+        endRun();
+        result += piece.bytes;
+        continue;
+      case Piece::Kind::kInlineTag:
+        if (run.empty()) run.push_back({false, i, i, {}});
+        break;
+      case Piece::Kind::kGap:
+      case Piece::Kind::kBound:
+        if (run.empty() || !run.back().separator)
+          run.push_back({true, i, i, {}});
+        break;
+      case Piece::Kind::kCharacter:
+      case Piece::Kind::kWordMarkup:
+        if (run.empty() || run.back().separator)
+          run.push_back({false, i, i, {}});
+        run.back().word.push_back(units[i].character);
+        if (piece.kind == Piece::Kind::kWordMarkup)
+          run.back().word.push_back(Class::kOther);
+        break;
+    }
+    run.back().to = i + 1;
+  }
+  endRun();
+  return result;
+}
+
+std::vector<Unit> Read(std::string_view text, const Options& options) {
+  bool openAtEnd;
+  Lines lines(options.lineBreaks == LineBreaks::kKeep);
+  for (const Unit& unit : Units(text, options.markup, openAtEnd))
+    lines.Take(unit);
+  return lines.Finish();
 }
 
 }  // namespace
 
-std::vector<Piece> ReferencePieces(std::string_view text, bool markup) {
+std::vector<Piece> ReferenceJoin(std::string_view text,
+                                 const Options& options) {
   std::vector<Piece> pieces;
-  std::size_t plainUntil = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const std::optional<std::size_t> end =
-        markup && i >= plainUntil && text[i] == '<' ? MarkupEnd(text, i)
-                                                    : std::nullopt;
-    if (!end) {
-      pieces.push_back({std::string(1, text[i++]), false});
-    } else if (*end == text.npos) {
-      // Held as a possible tag and found to be none: all of it is text.
-      plainUntil = std::min(text.size(), i + kLookAhead + 1);
-    } else {
-      std::size_t stop = *end;
-      const std::string_view name = RawName(text.substr(i, *end - i));
-      if (!name.empty() && text[i + 1] != '/') stop = RawEnd(text, *end, name);
-      pieces.push_back({std::string(text.substr(i, stop - i)), true});
-      i = stop;
-    }
-  }
+  for (const Unit& unit : Read(text, options)) pieces.push_back(unit.piece);
   return pieces;
 }
 
-std::vector<Piece> ReferenceJoin(std::string_view text, bool markup) {
-  std::string after;
-  std::vector<Piece> joined;
-  for (const Line& line : Lines(text, markup, after)) {
-    if (!joined.empty()) joined.push_back({" ", false});
-    joined.insert(joined.end(), line.content.begin(), line.content.end());
-  }
-  return joined;
+std::string ReferenceConvert(std::string_view text, const Options& options) {
+  return Tie(Read(text, options));
 }
 
-std::string ReferenceConvert(std::string_view text, const Options& options) {
-  const bool keep = options.lineBreaks == LineBreaks::kKeep;
-  std::string after;
-  const std::vector<Line> lines = Lines(text, options.markup, after);
-  if (lines.empty()) return keep ? std::string(text) : std::string();
-  // The joined text, with the gap each join space stands for.
-  std::vector<Piece> joined;
-  std::vector<std::string> gaps;
-  for (const Line& line : lines) {
-    if (!joined.empty()) joined.push_back({" ", false});
-    gaps.resize(joined.size());
-    if (!joined.empty()) gaps.back() = line.before;
-    joined.insert(joined.end(), line.content.begin(), line.content.end());
-  }
-  gaps.resize(joined.size());
-  const std::vector<bool> tied = Ties(joined);
-  std::string result = keep ? lines.front().before : "";
-  for (std::size_t i = 0; i < joined.size(); ++i) {
-    if (tied[i]) {
-      result += kEntity;
-    } else if (keep && IsTextSpace(joined[i]) && !gaps[i].empty()) {
-      result += gaps[i];
-    } else {
-      result += joined[i].bytes;
-    }
-  }
-  if (keep) result += after;
-  return result;
+bool ReferenceEndsInElement(std::string_view text, bool markup) {
+  bool openAtEnd;
+  Units(text, markup, openAtEnd);
+  return openAtEnd;
 }
 
 }  // namespace lumvik::testing

@@ -8,246 +8,470 @@
 
 namespace {
 
+// A text and what it converts to, named after the rule it shows.
 struct Row {
   const char* name;
-  std::vector<std::string> input;
+  std::string text;
   std::string expected;
 };
 
-std::string Text(const std::vector<std::string>& lines) {
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
+// Each row of a table is named after the rule it shows, and printed so.
+std::string NameOf(const testing::TestParamInfo<Row>& info) {
+  return info.param.name;
+}
+
+// The lines of a text, each ended by a line feed.
+std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
   return text;
 }
 
-// Each row of a table is named after the rule it shows, and printed so.
-template <class T>
-std::string NameOf(const testing::TestParamInfo<T>& info) {
-  return info.param.name;
-}
+const lumvik::Options kPlain{.markup = false};
+const lumvik::Options kKeptLines{.lineBreaks = lumvik::LineBreaks::kKeep};
 
-void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
-
-// ConvertText, one row per rule.
+// ConvertText with markup and joined lines, as the window's plain text and
+// the filter take it; one table per rule.
 class ConvertTextRule : public testing::TestWithParam<Row> {};
 
 TEST_P(ConvertTextRule, GivesExpectedText) {
-  EXPECT_EQ(lumvik::ConvertText(Text(GetParam().input)), GetParam().expected);
+  EXPECT_EQ(lumvik::ConvertText(GetParam().text), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rules, ConvertTextRule,
+    Words, ConvertTextRule,
     testing::Values(
-        Row{"no_lines_give_empty_text", {}, ""},
-        Row{"blank_lines_give_empty_text", {"", "   ", "\t", "\r"}, ""},
-        Row{"line_ends_trimmed_blank_lines_vanish_inner_blanks_stay",
-            {"  kot  ", "", "\t", "i   pies "},
-            "kot i&nbsp;  pies"},
-        Row{"lone_character_stays", {"a"}, "a"},
-        Row{"lone_word_stays", {"ab"}, "ab"},
-        Row{"one_character_word_tied", {"a b"}, "a&nbsp;b"},
-        Row{"one_character_word_tied_to_longer_word", {"a bc"}, "a&nbsp;bc"},
-        Row{"word_at_end_of_text_stays", {"ab c"}, "ab c"},
-        Row{"last_word_of_text_stays", {"kot i"}, "kot i"},
-        Row{"first_space_of_run_tied_at_start", {"a  b"}, "a&nbsp; b"},
-        Row{"first_space_of_run_tied_inside", {"xx a  b"}, "xx a&nbsp; b"},
-        Row{"every_word_of_run_tied", {"a b c"}, "a&nbsp;b&nbsp;c"},
-        Row{"run_after_long_word_tied", {"ab c d"}, "ab c&nbsp;d"},
-        Row{"second_word_at_start_tied", {"i w domu"}, "i&nbsp;w&nbsp;domu"},
-        Row{"long_run_at_start_tied", {"x a b c"}, "x&nbsp;a&nbsp;b&nbsp;c"},
-        Row{"digits_and_signs_are_words",
-            {"2 + 2 = 4"},
+        Row{"no_lines_give_empty_text", "", ""},
+        Row{"blank_lines_give_empty_text", Lines({"", "   ", "\t", "\r"}), ""},
+        Row{"line_ends_trimmed_blank_lines_vanish_inner_run_tied_whole",
+            Lines({"  kot  ", "", "\t", "i   pies "}), "kot i&nbsp;pies"},
+        Row{"lone_character_stays", "a", "a"},
+        Row{"lone_word_stays", "ab", "ab"},
+        Row{"one_character_word_tied", "a b", "a&nbsp;b"},
+        Row{"one_character_word_tied_to_longer_word", "a bc", "a&nbsp;bc"},
+        Row{"word_at_end_of_text_stays", "ab c", "ab c"},
+        Row{"last_word_of_text_stays", "kot i", "kot i"},
+        Row{"every_word_of_run_tied", "a b c", "a&nbsp;b&nbsp;c"},
+        Row{"run_after_long_word_tied", "ab c d", "ab c&nbsp;d"},
+        Row{"second_word_at_start_tied", "i w domu", "i&nbsp;w&nbsp;domu"},
+        Row{"long_run_at_start_tied", "x a b c", "x&nbsp;a&nbsp;b&nbsp;c"},
+        Row{"digits_and_signs_are_words", "2 + 2 = 4",
             "2&nbsp;+&nbsp;2&nbsp;=&nbsp;4"},
-        Row{"digit_tied", {"ma 5 lat"}, "ma 5&nbsp;lat"},
-        Row{"dash_tied_to_word_before", {"tak - nie"}, "tak&nbsp;- nie"},
+        Row{"digit_tied", "ma 5 lat", "ma 5&nbsp;lat"},
         Row{"word_at_line_end_tied_to_next_line",
-            {"kot i", "", "  ", "pies"},
-            "kot i&nbsp;pies"},
-        Row{"bracket_lengthens_word", {"(a kot)"}, "(a kot)"},
-        Row{"tag_lengthens_word", {"<b>a kot</b>"}, "<b>a kot</b>"},
-        Row{"tab_lengthens_word", {"kot\ta b\tc"}, "kot\ta b\tc"},
-        Row{"no_break_space_lengthens_word",
-            {"a\u00A0b c d"},
-            "a\u00A0b c&nbsp;d"},
-        Row{"entity_lengthens_word", {"w&nbsp;a b"}, "w&nbsp;a b"},
-        Row{"entities_already_there_kept",
-            {"o&nbsp;kocie i psie"},
-            "o&nbsp;kocie i&nbsp;psie"},
-        Row{"earlier_results_stay",
-            {"2&nbsp;+ 2&nbsp;=&nbsp;4"},
-            "2&nbsp;+ 2&nbsp;=&nbsp;4"},
-        Row{"polish_letter_is_one_character",
-            {"kot ó pies"},
-            "kot ó&nbsp;pies"},
-        Row{"two_polish_letters_are_two_characters", {"óż kot"}, "óż kot"},
-        Row{"four_byte_character_is_one_character",
-            {"\U0001F600 ok"},
+            Lines({"kot i", "", "  ", "pies"}), "kot i&nbsp;pies"},
+        Row{"polish_letter_is_one_character", "kot ó pies", "kot ó&nbsp;pies"},
+        Row{"two_polish_letters_are_two_characters", "óż kot", "óż kot"},
+        Row{"four_byte_character_is_one_character", "\U0001F600 ok",
             "\U0001F600&nbsp;ok"},
-        Row{"invalid_byte_is_one_character", {"\xFF kot"}, "\xFF&nbsp;kot"},
-        Row{"truncated_sequence_is_two_characters",
-            {"\xE2\x82 x"},
-            "\xE2\x82 x"},
-        Row{"overlong_form_is_two_characters", {"\xC0\xAF x"}, "\xC0\xAF x"},
-        Row{"surrogate_is_three_characters",
-            {"\xED\xA0\x80 x"},
+        Row{"invalid_byte_is_one_character", "\xFF kot", "\xFF&nbsp;kot"},
+        Row{"truncated_sequence_is_two_characters", "\xE2\x82 x", "\xE2\x82 x"},
+        Row{"overlong_form_is_two_characters", "\xC0\xAF x", "\xC0\xAF x"},
+        Row{"surrogate_is_three_characters", "\xED\xA0\x80 x",
             "\xED\xA0\x80 x"},
-        Row{"nul_inside_is_kept",
-            {std::string("kot \0 pies", 10)},
-            std::string("kot \0&nbsp;pies", 15)}),
-    NameOf<Row>);
+        Row{"nul_inside_is_a_character", std::string("kot \0 pies", 10),
+            std::string("kot \0&nbsp;pies", 15)},
+        Row{"control_code_standing_is_a_word", "kot \x0b pies",
+            "kot \x0b&nbsp;pies"},
+        Row{"control_code_in_a_word_lengthens_it", "kot\t\x0bpies",
+            "kot\t\x0bpies"}),
+    NameOf);
+
+// A run of spaces and tabs is one gap: tied, it becomes one entity.
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, ConvertTextRule,
+    testing::Values(
+        Row{"run_of_spaces_tied_whole_at_start", "a  b", "a&nbsp;b"},
+        Row{"run_of_spaces_tied_whole_inside", "xx a  b", "xx a&nbsp;b"},
+        Row{"tab_is_a_gap", "w\tdomu", "w&nbsp;domu"},
+        Row{"spaces_and_tabs_are_one_gap", "z \t dubeltówki",
+            "z&nbsp;dubeltówki"},
+        Row{"tabs_between_words_are_gaps", "kot\ta b\tc",
+            "kot\ta&nbsp;b&nbsp;c"},
+        Row{"untied_run_stays", "kot  pies", "kot  pies"},
+        Row{"untied_tab_stays", "kot\tpies", "kot\tpies"},
+        Row{"run_at_line_ends_trimmed_and_join_tied",
+            Lines({"kot i   ", "   pies"}), "kot i&nbsp;pies"}),
+    NameOf);
+
+// A no-break space ends a word without being a gap.
+INSTANTIATE_TEST_SUITE_P(
+    NoBreakSpaces, ConvertTextRule,
+    testing::Values(
+        Row{"no_break_space_bounds_words", "a\u00A0b c d",
+            "a\u00A0b&nbsp;c&nbsp;d"},
+        Row{"entity_bounds_words", "w&nbsp;a b", "w&nbsp;a&nbsp;b"},
+        Row{"decimal_reference_bounds_words", "w&#160;a b", "w&#160;a&nbsp;b"},
+        Row{"hex_reference_bounds_words", "w&#xA0;a b", "w&#xA0;a&nbsp;b"},
+        Row{"long_name_bounds_words", "w&NonBreakingSpace;a b",
+            "w&NonBreakingSpace;a&nbsp;b"},
+        Row{"no_break_space_alone_is_no_gap", "kot\u00A0pies", "kot\u00A0pies"},
+        Row{"gap_after_no_break_space_tied", "xx a&nbsp; b",
+            "xx a&nbsp;&nbsp;b"},
+        Row{"gaps_beside_no_break_space_each_tied", "w \u00A0 domu",
+            "w&nbsp;\u00A0&nbsp;domu"},
+        Row{"gaps_beside_no_break_space_untied_stay", "kot \u00A0 pies",
+            "kot \u00A0 pies"},
+        Row{"entities_already_there_kept", "o&nbsp;kocie i psie",
+            "o&nbsp;kocie i&nbsp;psie"},
+        Row{"earlier_results_completed", "2&nbsp;+ 2&nbsp;=&nbsp;4",
+            "2&nbsp;+&nbsp;2&nbsp;=&nbsp;4"},
+        Row{"earlier_result_after_first_pair_completed", "i&nbsp;w domu",
+            "i&nbsp;w&nbsp;domu"},
+        Row{"reference_to_a_space_bounds_words", "w&#32;a b",
+            "w&#32;a&nbsp;b"}),
+    NameOf);
+
+// Opening brackets and quotes before a letter or digit do not lengthen the
+// word; standing alone, one is a one-character word.
+INSTANTIATE_TEST_SUITE_P(
+    OpeningMarks, ConvertTextRule,
+    testing::Values(
+        Row{"bracket", "(w domu)", "(w&nbsp;domu)"},
+        Row{"bracket_before_a", "(a kot)", "(a&nbsp;kot)"},
+        Row{"polish_quotes", "„A to co?”", "„A&nbsp;to co?”"},
+        Row{"guillemets", "»A to co?«", "»A&nbsp;to co?«"},
+        Row{"ascii_quote", "\"a kot\"", "\"a&nbsp;kot\""},
+        Row{"apostrophe", "'a kot'", "'a&nbsp;kot'"},
+        Row{"square_and_curly_brackets", "[w domu] {z kotem}",
+            "[w&nbsp;domu] {z&nbsp;kotem}"},
+        Row{"several_marks", "(„w domu”)", "(„w&nbsp;domu”)"},
+        Row{"three_marks_and_a_letter", "((„w domu", "((„w&nbsp;domu"},
+        Row{"four_marks_and_a_letter_are_a_word", "(((„w domu", "(((„w domu"},
+        Row{"before_polish_letter", "(ó kot", "(ó&nbsp;kot"},
+        Row{"before_digit", "(5 kotów)", "(5&nbsp;kotów)"},
+        Row{"standing_mark_tied_after", "kot ( w", "kot (&nbsp;w"},
+        Row{"two_standing_marks_are_a_word", "kot (( w", "kot (( w"},
+        Row{"before_a_dash_they_are_a_word", "kot (- w", "kot (- w"},
+        Row{"closing_mark_lengthens_the_word", "(w) kot", "(w) kot"},
+        Row{"quote_reference", "&bdquo;A to co?&rdquo;",
+            "&bdquo;A&nbsp;to co?&rdquo;"},
+        Row{"ascii_quote_reference", "&quot;a kot&quot;",
+            "&quot;a&nbsp;kot&quot;"},
+        Row{"bracket_and_guillemet_references", "&lpar;&laquo;w domu",
+            "&lpar;&laquo;w&nbsp;domu"}),
+    NameOf);
+
+// Closing marks and dashes standing alone go with the word before them.
+INSTANTIATE_TEST_SUITE_P(
+    ClosingMarks, ConvertTextRule,
+    testing::Values(
+        Row{"question_mark", "z dwoma ? Nie", "z&nbsp;dwoma&nbsp;? Nie"},
+        Row{"three_periods", "tak ... nie", "tak&nbsp;... nie"},
+        Row{"ellipsis", "tak … nie", "tak&nbsp;… nie"},
+        Row{"brackets_around", "( tak )", "(&nbsp;tak&nbsp;)"},
+        Row{"after_one_character_word", "No i co !", "No i&nbsp;co&nbsp;!"},
+        Row{"two_marks", "co ?!", "co&nbsp;?!"},
+        Row{"four_marks", "tak !!!! nie", "tak&nbsp;!!!! nie"},
+        Row{"five_marks_are_a_word", "tak !!!!! nie", "tak !!!!! nie"},
+        Row{"closing_quote", "tak ” nie", "tak&nbsp;” nie"},
+        Row{"at_start_keeps_its_space", "? nie", "? nie"},
+        Row{"attached_mark_lengthens_the_word", "i w. domu", "i&nbsp;w. domu"},
+        Row{"digit_with_period_is_a_word", "rozdział 2. tytuł",
+            "rozdział 2. tytuł"},
+        Row{"after_tied_word", "a ?", "a&nbsp;?"},
+        Row{"ellipsis_reference", "tak &hellip; nie", "tak&nbsp;&hellip; nie"},
+        Row{"numeric_ellipsis_reference", "tak &#8230; nie",
+            "tak&nbsp;&#8230; nie"},
+        Row{"question_mark_reference", "co &quest;", "co&nbsp;&quest;"}),
+    NameOf);
 
 // The dashes and bars that a browser may break a line after: the tie goes
 // before them.
 INSTANTIATE_TEST_SUITE_P(
     Dashes, ConvertTextRule,
     testing::Values(
-        Row{"hyphen_minus", {"tak - nie"}, "tak&nbsp;- nie"},
-        Row{"hyphen", {"tak \u2010 nie"}, "tak&nbsp;\u2010 nie"},
-        Row{"non_breaking_hyphen", {"tak \u2011 nie"}, "tak&nbsp;\u2011 nie"},
-        Row{"figure_dash", {"tak \u2012 nie"}, "tak&nbsp;\u2012 nie"},
-        Row{"en_dash", {"tak \u2013 nie"}, "tak&nbsp;\u2013 nie"},
-        Row{"em_dash", {"tak \u2014 nie"}, "tak&nbsp;\u2014 nie"},
-        Row{"horizontal_bar", {"tak \u2015 nie"}, "tak&nbsp;\u2015 nie"},
-        Row{"minus_sign", {"5 \u2212 3"}, "5&nbsp;\u2212 3"},
-        Row{"vertical_bar", {"tak | nie"}, "tak&nbsp;| nie"},
-        Row{"dash_at_start_keeps_its_space", {"- tak nie"}, "- tak nie"},
-        Row{"em_dash_at_start_keeps_its_space",
-            {"\u2014 a to co?"},
+        Row{"hyphen_minus", "tak - nie", "tak&nbsp;- nie"},
+        Row{"hyphen", "tak \u2010 nie", "tak&nbsp;\u2010 nie"},
+        Row{"non_breaking_hyphen", "tak \u2011 nie", "tak&nbsp;\u2011 nie"},
+        Row{"figure_dash", "tak \u2012 nie", "tak&nbsp;\u2012 nie"},
+        Row{"en_dash", "tak \u2013 nie", "tak&nbsp;\u2013 nie"},
+        Row{"em_dash", "tak \u2014 nie", "tak&nbsp;\u2014 nie"},
+        Row{"horizontal_bar", "tak \u2015 nie", "tak&nbsp;\u2015 nie"},
+        Row{"minus_sign", "5 \u2212 3", "5&nbsp;\u2212 3"},
+        Row{"vertical_bar", "tak | nie", "tak&nbsp;| nie"},
+        Row{"dash_at_start_keeps_its_space", "- tak nie", "- tak nie"},
+        Row{"em_dash_at_start_keeps_its_space", "\u2014 a to co?",
             "\u2014 a&nbsp;to co?"},
-        Row{"dash_at_end_tied", {"tak -"}, "tak&nbsp;-"},
-        Row{"em_dash_at_end_tied", {"tak \u2014"}, "tak&nbsp;\u2014"},
-        Row{"dash_between_one_character_words", {"a - b"}, "a&nbsp;- b"},
-        Row{"dash_after_tied_word",
-            {"to i - w domu"},
-            "to i&nbsp;- w&nbsp;domu"},
+        Row{"dash_at_end_tied", "tak -", "tak&nbsp;-"},
+        Row{"em_dash_at_end_tied", "tak \u2014", "tak&nbsp;\u2014"},
+        Row{"dash_between_one_character_words", "a - b", "a&nbsp;- b"},
+        Row{"dash_after_tied_word", "to i - w domu", "to i&nbsp;- w&nbsp;domu"},
         Row{"dash_starting_a_line_tied_across_the_join",
-            {"tak", "", "\u2013 nie"},
+            Lines({"tak", "", "\u2013 nie"}), "tak&nbsp;\u2013 nie"},
+        Row{"dash_ending_a_line_tied_before_it", Lines({"tak \u2013", "nie"}),
             "tak&nbsp;\u2013 nie"},
-        Row{"dash_ending_a_line_tied_before_it",
-            {"tak \u2013", "nie"},
-            "tak&nbsp;\u2013 nie"},
-        Row{"two_dashes_are_a_word", {"tak -- nie"}, "tak -- nie"},
-        Row{"dash_in_word_untouched",
-            {"biało-czerwony i w"},
+        Row{"two_dashes_are_a_word", "tak -- nie", "tak -- nie"},
+        Row{"dash_in_word_untouched", "biało-czerwony i w",
             "biało-czerwony i&nbsp;w"},
-        Row{"dash_after_entity_stays", {"tak&nbsp;- nie"}, "tak&nbsp;- nie"},
-        Row{"result_of_dash_tied_after_stays",
-            {"tak -&nbsp;nie"},
-            "tak -&nbsp;nie"}),
-    NameOf<Row>);
+        Row{"dash_after_entity_stays", "tak&nbsp;- nie", "tak&nbsp;- nie"},
+        Row{"result_of_dash_tied_after_completed", "tak -&nbsp;nie",
+            "tak&nbsp;-&nbsp;nie"},
+        Row{"en_dash_reference", "tak &ndash; nie", "tak&nbsp;&ndash; nie"},
+        Row{"em_dash_reference", "tak &mdash; nie", "tak&nbsp;&mdash; nie"},
+        Row{"minus_reference", "5 &minus; 3", "5&nbsp;&minus; 3"},
+        Row{"decimal_dash_reference", "tak &#8211; nie",
+            "tak&nbsp;&#8211; nie"},
+        Row{"hex_dash_reference", "tak &#x2014; nie", "tak&nbsp;&#x2014; nie"},
+        Row{"windows_1252_dash_reference", "tak &#150; nie",
+            "tak&nbsp;&#150; nie"}),
+    NameOf);
 
-// Markup passes byte for byte; the text around it gets the rules.
+// A character reference is the character it stands for, and stays as it
+// was written.
 INSTANTIATE_TEST_SUITE_P(
-    Markup, ConvertTextRule,
+    References, ConvertTextRule,
     testing::Values(
-        Row{"one_character_words_in_tag_untouched",
-            {"<input a b c> i w"},
+        Row{"ampersand_reference_is_one_character", "Sprzątanie &amp; Porządki",
+            "Sprzątanie &amp;&nbsp;Porządki"},
+        Row{"bare_ampersand_is_one_character", "Sprzątanie & Porządki",
+            "Sprzątanie &&nbsp;Porządki"},
+        Row{"letter_reference", "kot &oacute; pies", "kot &oacute;&nbsp;pies"},
+        Row{"decimal_letter_reference", "kot &#243; pies",
+            "kot &#243;&nbsp;pies"},
+        Row{"hex_letter_reference", "kot &#xF3; pies", "kot &#xF3;&nbsp;pies"},
+        Row{"unknown_name_is_text", "kot &foo; pies", "kot &foo; pies"},
+        Row{"name_without_semicolon_is_text", "kot &amp pies", "kot &amp pies"},
+        Row{"bad_hex_digits_are_text", "kot &#xZZ; pies", "kot &#xZZ; pies"},
+        Row{"reference_too_long_is_text",
+            "kot &#" + std::string(40, '0') + "243; pies",
+            "kot &#" + std::string(40, '0') + "243; pies"},
+        Row{"references_in_attribute_values_untouched",
+            "<a title=\"&amp; i w\">i w</a>",
+            "<a title=\"&amp; i w\">i&nbsp;w</a>"},
+        Row{"reference_inside_a_word", "k&oacute;t i pies",
+            "k&oacute;t i&nbsp;pies"}),
+    NameOf);
+
+// Tags of text within a line are transparent: the words and gaps run
+// through them.
+INSTANTIATE_TEST_SUITE_P(
+    InlineTags, ConvertTextRule,
+    testing::Values(
+        Row{"word_in_bold", "Kot <b>i</b> pies", "Kot <b>i</b>&nbsp;pies"},
+        Row{"gap_in_bold", "<b>w </b>domu", "<b>w&nbsp;</b>domu"},
+        Row{"link", "To <a href=\"x\">w domu</a>",
+            "To <a href=\"x\">w&nbsp;domu</a>"},
+        Row{"spans", "<span>w</span> <span>domu</span>",
+            "<span>w</span>&nbsp;<span>domu</span>"},
+        Row{"gaps_split_by_tags_tied_as_one", "<b>w </b> domu",
+            "<b>w&nbsp;</b>domu"},
+        Row{"tag_inside_a_word", "w<b>x</b> domu", "w<b>x</b> domu"},
+        Row{"unknown_element_is_inline", "Kot <o:p>i</o:p> pies",
+            "Kot <o:p>i</o:p>&nbsp;pies"},
+        Row{"word_processor_spans",
+            "<span style=\"font-size:12pt\">Ala ma kota i</span><span "
+            "style=\"font-size:12pt\"> psa w domu</span>",
+            "<span style=\"font-size:12pt\">Ala ma kota i</span><span "
+            "style=\"font-size:12pt\">&nbsp;psa w&nbsp;domu</span>"},
+        Row{"dash_in_bold", "tak <b>-</b> nie", "tak&nbsp;<b>-</b> nie"},
+        Row{"closing_mark_in_italics", "tak <i>?</i>", "tak&nbsp;<i>?</i>"},
+        Row{"line_break_inside_tag_kept", Lines({"<a", "href=x>i w</a>"}),
+            "<a\nhref=x>i&nbsp;w</a>"},
+        Row{"code_is_a_word", "w <code>x</code> domu",
+            "w&nbsp;<code>x</code> domu"},
+        Row{"code_keeps_its_content", "<code>a b</code> i w",
+            "<code>a b</code> i&nbsp;w"},
+        Row{"kbd_and_samp_are_words", "<kbd>a b</kbd> <samp>c d</samp>",
+            "<kbd>a b</kbd> <samp>c d</samp>"},
+        Row{"word_before_tag_tied", "kot i <b>pies</b>",
+            "kot i&nbsp;<b>pies</b>"}),
+    NameOf);
+
+// Every other tag ends the run of text: no tie across it, and a word right
+// after it starts as at the start of a text.
+INSTANTIATE_TEST_SUITE_P(
+    BlockTags, ConvertTextRule,
+    testing::Values(
+        Row{"paragraphs", "<p>a</p> <p>b</p>", "<p>a</p> <p>b</p>"},
+        Row{"line_break_tag", "w<br> domu", "w<br> domu"},
+        Row{"word_starting_a_paragraph", "<p>a kot</p>", "<p>a&nbsp;kot</p>"},
+        Row{"words_starting_a_paragraph", "<p>i w domu",
+            "<p>i&nbsp;w&nbsp;domu"},
+        Row{"no_tie_before_a_paragraph", "kot i <p>pies", "kot i <p>pies"},
+        Row{"comment_ends_the_run", "o <!-- a b --> i w",
+            "o <!-- a b --> i&nbsp;w"},
+        Row{"comment_closing_at_once", "<!--> a b", "<!--> a&nbsp;b"},
+        Row{"image", "w <img src=x> domu", "w <img src=x> domu"},
+        Row{"dash_after_line_break_tag", "tak <br>- nie", "tak <br>- nie"},
+        Row{"inline_then_block", "<p>Kot <b>i</b></p> <p>pies</p>",
+            "<p>Kot <b>i</b></p> <p>pies</p>"},
+        Row{"table_cells", "<td>a</td><td>b c</td>",
+            "<td>a</td><td>b&nbsp;c</td>"},
+        Row{"one_character_words_in_tag_untouched", "<input a b c> i w",
             "<input a b c> i&nbsp;w"},
-        Row{"class_names_kept_apart",
-            {"<p class=\"a b\">x</p>"},
+        Row{"class_names_kept_apart", "<p class=\"a b\">x</p>",
             "<p class=\"a b\">x</p>"},
         Row{"quoted_angle_bracket_does_not_close_tag",
-            {"<a title=\"x > a b\" href='y>z'> i w"},
+            "<a title=\"x > a b\" href='y>z'> i w",
             "<a title=\"x > a b\" href='y>z'> i&nbsp;w"},
-        Row{"comment_untouched",
-            {"o <!-- a b --> i w"},
-            "o&nbsp;<!-- a b --> i&nbsp;w"},
-        Row{"comment_closing_at_once", {"<!--> a b"}, "<!--> a&nbsp;b"},
-        Row{"doctype_untouched",
-            {"<!DOCTYPE a b> i w"},
+        Row{"doctype_untouched", "<!DOCTYPE a b> i w",
             "<!DOCTYPE a b> i&nbsp;w"},
-        Row{"processing_instruction_untouched",
-            {"<?xml a b?> i w"},
+        Row{"processing_instruction_untouched", "<?xml a b?> i w",
             "<?xml a b?> i&nbsp;w"},
-        Row{"style_untouched",
-            {"<style>a b{}</style> i w"},
+        Row{"style_untouched", "<style>a b{}</style> i w",
             "<style>a b{}</style> i&nbsp;w"},
-        Row{"script_untouched",
-            {"<script>if (a < b) x = 1;</script> i w"},
+        Row{"script_untouched", "<script>if (a < b) x = 1;</script> i w",
             "<script>if (a < b) x = 1;</script> i&nbsp;w"},
-        Row{"textarea_untouched",
-            {"<textarea>a b</textarea>"},
+        Row{"textarea_untouched", "<textarea>a b</textarea>",
             "<textarea>a b</textarea>"},
         Row{"pre_keeps_lines_blank_lines_and_indentation",
-            {"Kod i w nim:", "<pre>x = 1", "", "  if a b:", "\ty = 2", "</pre>",
-             "i w"},
+            Lines({"Kod i w nim:", "<pre>x = 1", "", "  if a b:", "\ty = 2",
+                   "</pre>", "i w"}),
             "Kod i&nbsp;w&nbsp;nim: <pre>x = 1\n\n  if a b:\n\ty = 2\n</pre> "
             "i&nbsp;w"},
-        Row{"uppercase_end_tag_closes",
-            {"<PRE>a b</PRE > i w"},
+        Row{"uppercase_end_tag_closes", "<PRE>a b</PRE > i w",
             "<PRE>a b</PRE > i&nbsp;w"},
         Row{"code_inside_pre_stays_inside",
-            {"<pre><code>a b</code> c d</pre> i w"},
+            "<pre><code>a b</code> c d</pre> i w",
             "<pre><code>a b</code> c d</pre> i&nbsp;w"},
         Row{"nested_pre_closes_at_its_own_end",
-            {"<pre>a <pre>b c</pre> d e</pre> i w"},
+            "<pre>a <pre>b c</pre> d e</pre> i w",
             "<pre>a <pre>b c</pre> d e</pre> i&nbsp;w"},
-        Row{"kbd_and_samp_untouched",
-            {"<kbd>a b</kbd> <samp>c d</samp>"},
-            "<kbd>a b</kbd> <samp>c d</samp>"},
         Row{"element_never_closed_passes_to_the_end",
-            {"i w <code>a b", "", "c d"},
-            "i&nbsp;w&nbsp;<code>a b\n\nc d\n"},
-        Row{"line_break_inside_tag_kept",
-            {"<a", "href=x>i w</a>"},
-            "<a\nhref=x>i w</a>"},
-        Row{"word_after_tag_is_no_one_character_word",
-            {"<p>i w domu"},
-            "<p>i w&nbsp;domu"},
-        Row{"word_before_tag_tied",
-            {"kot i <b>pies</b>"},
-            "kot i&nbsp;<b>pies</b>"},
-        Row{"unclosed_angle_bracket_is_text",
-            {"a <b i w"},
-            "a&nbsp;<b i&nbsp;w"},
-        Row{"angle_bracket_before_space_is_a_word",
-            {"2 < 3 i w"},
-            "2&nbsp;<&nbsp;3&nbsp;i&nbsp;w"},
-        Row{"angle_bracket_before_digit_is_text",
-            {"xy <3 a b>"},
-            "xy <3 a&nbsp;b>"},
-        Row{"tag_longer_than_look_ahead_is_text",
-            {"<a " + std::string(70000, 'x') + " i w>"},
-            "<a " + std::string(70000, 'x') + " i&nbsp;w>"},
-        Row{"blanks_longer_than_look_ahead_kept",
-            {"kot i" + std::string(70000, ' '), "pies"},
-            "kot i&nbsp;" + std::string(69999, ' ') + " pies"}),
-    NameOf<Row>);
+            Lines({"i w <code>a b", "", "c d"}),
+            "i&nbsp;w&nbsp;<code>a b\n\nc d\n"}),
+    NameOf);
 
-// Without markup every '<' is a character of the text.
-TEST(ConvertTextPlain, TiesInsideWhatLooksLikeMarkup) {
-  EXPECT_EQ(
-      lumvik::ConvertText("<input a b> <pre>x a\n\nb</pre>", {.markup = false}),
-      "<input a&nbsp;b> <pre>x a&nbsp;b</pre>");
-}
+// A '<' that opens no markup is text.
+INSTANTIATE_TEST_SUITE_P(
+    AngleBrackets, ConvertTextRule,
+    testing::Values(Row{"unclosed_angle_bracket_is_text", "a <b i w",
+                        "a&nbsp;<b i&nbsp;w"},
+                    Row{"angle_bracket_before_space_is_a_word", "2 < 3 i w",
+                        "2&nbsp;<&nbsp;3&nbsp;i&nbsp;w"},
+                    Row{"angle_bracket_before_digit_is_text", "xy <3 a b>",
+                        "xy <3 a&nbsp;b>"}),
+    NameOf);
+
+// Look-ahead is bounded: a tag or comment that does not close within 64 KiB
+// stands as it is for that far, and so does a stretch between two words
+// that runs longer.
+INSTANTIATE_TEST_SUITE_P(
+    LookAhead, ConvertTextRule,
+    testing::Values(Row{"tag_longer_than_look_ahead_stands_as_it_is",
+                        "<a " + std::string(70000, 'x') + " i w>",
+                        "<a " + std::string(70000, 'x') + " i&nbsp;w>"},
+                    Row{"lines_of_a_tag_too_long_kept",
+                        "<!x\n" + std::string(70000, '\n') + "i w",
+                        "<!x\n" + std::string(65533, '\n') + " i&nbsp;w"},
+                    Row{"blanks_longer_than_look_ahead_kept",
+                        Lines({"kot i" + std::string(70000, ' '), "pies"}),
+                        "kot i" + std::string(70000, ' ') + " pies"},
+                    Row{"tags_longer_than_look_ahead_end_the_run",
+                        "w" + std::string(70000 / 3, ' ') + "<b>" +
+                            [] {
+                              std::string tags;
+                              for (int i = 0; i < 20000; ++i) tags += "<b>";
+                              return tags;
+                            }() +
+                            " domu",
+                        "w" + std::string(70000 / 3, ' ') + "<b>" +
+                            [] {
+                              std::string tags;
+                              for (int i = 0; i < 20000; ++i) tags += "<b>";
+                              return tags;
+                            }() +
+                            " domu"}),
+    NameOf);
 
 // Line breaks: LF, CRLF and a lone CR each end a line of the join.
-struct BreakRow {
-  const char* name;
-  std::string text;
-  std::string expected;
-};
+INSTANTIATE_TEST_SUITE_P(
+    LineBreaks, ConvertTextRule,
+    testing::Values(Row{"lf_ends_a_line", "kot\npies", "kot pies"},
+                    Row{"crlf_is_one_break", "kot\r\npies\r\n", "kot pies"},
+                    Row{"lone_cr_is_a_break", "kot\rpies", "kot pies"},
+                    Row{"mixed_breaks_and_blank_lines_vanish",
+                        "kot\r\r\n\n\rpies", "kot pies"},
+                    Row{"tie_crosses_crlf", "kot i\r\npies", "kot i&nbsp;pies"},
+                    Row{"tie_crosses_lone_cr", "kot i\rpies",
+                        "kot i&nbsp;pies"}),
+    NameOf);
 
-void PrintTo(const BreakRow& row, std::ostream* out) { *out << row.name; }
+// Without markup every '<' and '&' is a character of the text; gaps,
+// no-break spaces and marks work the same.
+class PlainRule : public testing::TestWithParam<Row> {};
 
-class LineBreakRule : public testing::TestWithParam<BreakRow> {};
-
-TEST_P(LineBreakRule, JoinsAtEachBreak) {
-  EXPECT_EQ(lumvik::ConvertText(GetParam().text), GetParam().expected);
+TEST_P(PlainRule, GivesExpectedText) {
+  EXPECT_EQ(lumvik::ConvertText(GetParam().text, kPlain), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rules, LineBreakRule,
+    Plain, PlainRule,
     testing::Values(
-        BreakRow{"lf_ends_a_line", "kot\npies", "kot pies"},
-        BreakRow{"crlf_is_one_break", "kot\r\npies\r\n", "kot pies"},
-        BreakRow{"lone_cr_is_a_break", "kot\rpies", "kot pies"},
-        BreakRow{"mixed_breaks_and_blank_lines_vanish", "kot\r\r\n\n\rpies",
-                 "kot pies"},
-        BreakRow{"tie_crosses_crlf", "kot i\r\npies", "kot i&nbsp;pies"},
-        BreakRow{"tie_crosses_lone_cr", "kot i\rpies", "kot i&nbsp;pies"},
-        BreakRow{"other_blanks_inside_a_line_stay", "kot\t\x0bpies",
-                 "kot\t\x0bpies"}),
-    NameOf<BreakRow>);
+        Row{"ties_inside_what_looks_like_markup",
+            "<input a b> <pre>x a\n\nb</pre>",
+            "<input a&nbsp;b> <pre>x a&nbsp;b</pre>"},
+        Row{"tag_is_part_of_the_word", "Kot <b>i</b> pies",
+            "Kot <b>i</b> pies"},
+        Row{"reference_is_text", "w&nbsp;a b", "w&nbsp;a b"},
+        Row{"ampersand_reference_is_five_characters", "kot &amp; pies",
+            "kot &amp; pies"},
+        Row{"gap_run_and_opening_mark", "(w  domu)", "(w&nbsp;domu)"},
+        Row{"no_break_space_bounds_words", "w\u00A0a b", "w\u00A0a&nbsp;b"},
+        Row{"closing_mark", "z dwoma ? Nie", "z&nbsp;dwoma&nbsp;? Nie"}),
+    NameOf);
+
+// With kept lines, as the window's HTML: a tie joins two lines, and every
+// other line stays as it was.
+class KeptLinesRule : public testing::TestWithParam<Row> {};
+
+TEST_P(KeptLinesRule, GivesExpectedText) {
+  EXPECT_EQ(lumvik::ConvertText(GetParam().text, kKeptLines),
+            GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeptLines, KeptLinesRule,
+    testing::Values(Row{"word_at_line_end_tied_to_next_line", "kot i\npies\n",
+                        "kot i&nbsp;pies\n"},
+                    Row{"blanks_and_blank_lines_around_the_tie_go",
+                        "kot i  \n\n  pies\nto a\n", "kot i&nbsp;pies\nto a\n"},
+                    Row{"layout_of_markup_kept", "<p>\n  Kot w domu\n</p>\n",
+                        "<p>\n  Kot w&nbsp;domu\n</p>\n"},
+                    Row{"dash_starting_a_line_tied_to_the_line_before",
+                        "tak\n- nie\n", "tak&nbsp;- nie\n"},
+                    Row{"indentation_and_blank_lines_kept",
+                        "  to a bc\n\n\nkoniec\n",
+                        "  to a&nbsp;bc\n\n\nkoniec\n"},
+                    Row{"crlf_kept", "kot\r\ni w\r\n", "kot\r\ni&nbsp;w\r\n"},
+                    Row{"no_final_line_break_added", "a b", "a&nbsp;b"},
+                    Row{"blank_text_kept", "\n \n", "\n \n"},
+                    Row{"inline_tag_at_line_end", "<b>w</b>\n  domu\n",
+                        "<b>w</b>&nbsp;domu\n"},
+                    Row{"gap_split_by_tag_and_line_break", "<b>w </b>\n domu\n",
+                        "<b>w&nbsp;</b>domu\n"},
+                    Row{"run_within_a_line_tied_whole", "kot i   pies\n",
+                        "kot i&nbsp;pies\n"},
+                    Row{"no_tie_before_a_block_tag", "<p>kot i\n</p>\n",
+                        "<p>kot i\n</p>\n"},
+                    Row{"no_tie_after_a_block_tag", "i\n<p>w domu</p>",
+                        "i\n<p>w&nbsp;domu</p>"}),
+    NameOf);
+
+// Converting a result again changes nothing, also past the look-ahead.
+class SecondConversion : public testing::TestWithParam<Row> {};
+
+TEST_P(SecondConversion, ChangesNothing) {
+  for (const lumvik::Options& options : {lumvik::Options{}, kKeptLines}) {
+    const std::string once = lumvik::ConvertText(GetParam().text, options);
+    EXPECT_EQ(lumvik::ConvertText(once, options), once);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, SecondConversion,
+    testing::Values(
+        Row{"comment_past_a_tag_too_long",
+            "<![CDATA[x" + std::string(70000, '\n') + "<!-- a\nb > i\nw -->",
+            ""},
+        Row{"word_after_a_tag_too_long",
+            "<!x" + std::string(70000, '\n') + "i w  z\n\n a", ""},
+        Row{"raw_element_open_at_the_end", "tekst\n<pre>\nx = 1\n", ""},
+        Row{"blanks_too_long_at_a_line_end",
+            "kot i" + std::string(70000, ' ') + "\n\npies i w", ""}),
+    NameOf);
 
 }  // namespace

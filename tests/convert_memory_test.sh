@@ -33,7 +33,8 @@ lines=$((gib / (${#line} + 1)))
 bounded "prose" $((lines * (${#line} + 1 + 15))) --keep-lines \
   < <(yes "$line" | head -n "$lines")
 
-bounded "one run of blanks" $((5 + 6 + gib - 1 + 1 + 4 + 1)) \
+# A run of blanks past the look-ahead stays as it is, and untied.
+bounded "one run of blanks" $((5 + gib + 1 + 4 + 1)) \
   < <(printf 'kot i'; zeros "$gib" ' '; printf '\npies\n')
 
 bounded "a tag that never closes" $((5 + 6 + 2 + gib + 2 + 1)) \

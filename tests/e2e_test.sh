@@ -46,7 +46,7 @@ copy $'To jest tekst o kocie\r\ni psie w domu.\r\n'
 expect_converted "multi-line passage" "To jest tekst o&nbsp;kocie i&nbsp;psie w&nbsp;domu."
 
 copy $'  kot  \n\n\t\ni   pies \n'
-expect_converted "blanks and blank lines" "kot i&nbsp;  pies"
+expect_converted "blanks and blank lines, the run after a word tied whole" "kot i&nbsp;pies"
 
 copy "zażółć gęślą jaźń: ó i ż"
 expect_converted "Polish letters" "zażółć gęślą jaźń: ó&nbsp;i&nbsp;ż"

@@ -9,7 +9,8 @@
 namespace lumvik::detail {
 
 // How far the conversion looks ahead: a tag or comment that does not close
-// within it is text, and a run of blanks longer than it is kept as it stands.
+// within it stands as it is for that far, and so does a stretch between two
+// words that runs longer.
 inline constexpr std::size_t kLookAhead = 64 * 1024;
 
 // Reads a tag's attributes up to its closing '>', which a quoted value can
@@ -22,48 +23,67 @@ struct TagReader {
   bool afterEquals = false;
 };
 
-// The first half of the conversion: splits the text into lines, recognises
-// markup, and gives the joined text (or the kept lines) to a TieWriter.
+// The first half of the conversion: splits the text into lines, reads
+// markup and character references, and gives the words with one byte for
+// each stretch between them to a TieWriter; what it does not tie it writes
+// itself.
 class LineJoiner {
  public:
   LineJoiner(bool markup, bool keepLines)
       : markup_(markup), keep_(keepLines), ties_(keepLines) {}
   void Feed(std::string_view block, std::string& out);
   void Finish(std::string& out);
-  // The lines are joined and the text so far ends in text within a line,
-  // with no markup open or waiting for its end and no blanks held.
+  // The lines are joined and the text so far ends in a word within a line,
+  // with nothing held back.
   bool InJoinedText() const {
-    return !keep_ && mode_ == Mode::kText && lineHasContent_ && held_.empty();
+    return !keep_ && mode_ == Mode::kText && lineHasContent_ && held_.empty() &&
+           stretch_.untied.empty() && !spill_;
   }
 
  private:
-  enum class Mode { kText, kTag, kRaw };
+  enum class Mode { kText, kTag, kRaw, kReference };
   enum class Tag { kOpen, kEndOpen, kBang, kBangDash, kComment, kBogus, kBody };
 
-  // Text up to the first '<' that may open markup (when markup counts);
-  // gives the position of that '<' or the end.
-  std::size_t Text(std::string_view text, bool markup, std::string& out);
-  void Words(std::string_view run, bool contentFollows, bool copied,
-             std::string& out);
-  bool MidLine() const;
-  void Blanks(std::string_view blanks, std::string& out);
+  // What stands between two words: gaps, no-break spaces and tags, as they
+  // came and as they are written tied.
+  struct Stretch {
+    std::string untied;
+    std::string tied;
+    bool gap = false;
+    bool bound = false;
+    // The last of it is a gap, which a gap after it joins.
+    bool inGap = false;
+  };
+
+  // Text up to the end, or up to markup or a reference that is held;
+  // gives the position after what it took.
+  std::size_t Text(std::string_view text, std::size_t at, bool markup,
+                   std::string& out);
+  std::size_t AfterWord(std::string_view text, std::size_t at, bool markup);
+  // Before every piece of content: the join, the blanks held.
+  void Content();
+  void CommitHeld();
+  void Blank(char c, std::string& out);
   void Break(char c, std::string& out);
-  // Comes before every word byte and every piece of markup.
-  void Content() {
-    // Within a line with nothing held, the common case, nothing is due.
-    if (lineHasContent_ && held_.empty() && !verbatim_) {
-      spill_ = false;
-      return;
-    }
-    ContentAfterBreak();
-  }
-  // Content after a line break, held blanks or the start.
-  void ContentAfterBreak();
-  void HeldOverflow(std::string& out);
+  void Word(std::string_view bytes);
+  void BeforeWord(char visible, std::string_view written, bool standing);
+  void ClearStretch();
+  void Gap(std::string_view bytes);
+  void Between(std::string_view bytes, bool tag, std::string& out);
+  void CheckLength(std::string& out);
+  void EmitStretch();
+  // Ends the run of text and writes what follows as it stands.
+  void EndRun(std::string& out);
+  void Markup(std::string_view markup, std::string& out);
+  void Block(std::string_view markup, std::string& out);
+  void WordOfMarkup(std::string_view markup, std::string& out);
+  void Reference(std::string_view bytes, char32_t code, std::string& out);
   std::size_t ScanTag(std::string_view block, std::size_t at, std::string& out);
-  std::size_t ScanRaw(std::string_view block, std::size_t at);
+  std::size_t ScanRaw(std::string_view block, std::size_t at, std::string& out);
+  std::size_t ScanReference(std::string_view block, std::size_t at,
+                            std::string& out);
   void TagIsText(std::string& out);
-  void TagIsMarkup(std::string_view tag);
+  void ReferenceIsText();
 
   const bool markup_;
   const bool keep_;
@@ -75,16 +95,18 @@ class LineJoiner {
   bool started_ = false;
   bool lineHasContent_ = false;
   std::string held_;
+  std::string committing_;
   bool heldBreak_ = false;
-  // A run of blanks too long to hold: written as text (spill_), or, for a
-  // line gap, as it stands straight to the output (verbatim_).
+  Stretch stretch_;
+  // After a stretch too long, what follows it up to the next word is
+  // written as it stands.
   bool spill_ = false;
-  bool verbatim_ = false;
 
-  // A possible tag, held until its '>' shows whether it is one.
+  // A possible tag or reference, held until its end shows whether it is one.
   std::string tag_;
   Tag tagState_ = Tag::kOpen;
   TagReader reader_;
+  std::string reference_;
 
   // The element whose content passes as it stands, up to its end tag.
   std::string_view rawName_;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <string_view>
 
 namespace lumvik::detail {
@@ -18,15 +21,18 @@ inline char Lower(char c) {
 struct RawElement {
   std::string_view name;
   bool nests;
+  // Stands in a line of text as a word of its own; the others end the run
+  // of text.
+  bool word;
 };
 
 // Elements whose content is no text to convert. Of these, only the ones
 // that a browser parses as ordinary elements can hold themselves.
 inline constexpr std::array kRawElements = {
-    RawElement{"script", false},   RawElement{"style", false},
-    RawElement{"textarea", false}, RawElement{"pre", true},
-    RawElement{"code", true},      RawElement{"kbd", true},
-    RawElement{"samp", true}};
+    RawElement{"script", false, false},   RawElement{"style", false, false},
+    RawElement{"textarea", false, false}, RawElement{"pre", true, false},
+    RawElement{"code", true, true},       RawElement{"kbd", true, true},
+    RawElement{"samp", true, true}};
 
 // The raw element that a whole tag opens, or nullptr: an end tag, comment,
 // doctype or processing instruction opens none.
@@ -50,6 +56,71 @@ inline const RawElement* RawElementOf(std::string_view tag) {
       return &element;
   }
   return nullptr;
+}
+
+// The elements that a browser knows and lays out apart from the line of
+// text around them; it lays out all others within it, as it does the
+// elements of text (a, b, span and the like) and names it does not know.
+inline constexpr std::string_view kBlockNames[] = {
+    "address",  "applet",   "area",     "article",    "aside",      "audio",
+    "base",     "basefont", "bgsound",  "blockquote", "body",       "br",
+    "button",   "canvas",   "caption",  "center",     "col",        "colgroup",
+    "datalist", "dd",       "details",  "dialog",     "dir",        "div",
+    "dl",       "dt",       "embed",    "fieldset",   "figcaption", "figure",
+    "footer",   "form",     "frame",    "frameset",   "h1",         "h2",
+    "h3",       "h4",       "h5",       "h6",         "head",       "header",
+    "hgroup",   "hr",       "html",     "iframe",     "image",      "img",
+    "input",    "isindex",  "keygen",   "legend",     "li",         "link",
+    "listing",  "main",     "map",      "marquee",    "math",       "menu",
+    "menuitem", "meta",     "meter",    "multicol",   "nav",        "nextid",
+    "noembed",  "noframes", "noscript", "object",     "ol",         "optgroup",
+    "option",   "output",   "p",        "param",      "picture",    "plaintext",
+    "pre",      "progress", "rb",       "rp",         "rt",         "rtc",
+    "ruby",     "script",   "search",   "section",    "select",     "slot",
+    "source",   "spacer",   "style",    "summary",    "svg",        "table",
+    "tbody",    "td",       "template", "textarea",   "tfoot",      "th",
+    "thead",    "title",    "tr",       "track",      "ul",         "video",
+    "wbr",      "xmp"};
+static_assert(std::is_sorted(std::begin(kBlockNames), std::end(kBlockNames)));
+
+// A name of up to eight bytes as a number, in the same order as the names.
+constexpr std::uint64_t NameKey(std::string_view name) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    key =
+        key << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0);
+  return key;
+}
+
+// The keys of the names in kBlockNames of up to eight bytes, and the longer
+// names.
+inline constexpr auto kBlockKeys = [] {
+  std::array<std::uint64_t, std::size(kBlockNames)> keys{};
+  std::size_t count = 0;
+  for (const std::string_view name : kBlockNames)
+    if (name.size() <= 8) keys[count++] = NameKey(name);
+  for (; count < keys.size(); ++count) keys[count] = ~std::uint64_t{0};
+  return keys;
+}();
+inline constexpr std::string_view kLongBlockNames[] = {
+    "blockquote", "figcaption", "plaintext"};
+
+// True when a whole start or end tag ends the run of text: its name, in any
+// case, is one of kBlockNames.
+inline bool EndsRun(std::string_view tag) {
+  std::size_t at = tag[1] == '/' ? 2 : 1;
+  char name[10];
+  std::size_t length = 0;
+  for (; at < tag.size() && !IsNameEnd(tag[at]); ++at) {
+    if (length == sizeof name) return false;
+    name[length++] = Lower(tag[at]);
+  }
+  const std::string_view lower(name, length);
+  if (length > 8)
+    return std::find(std::begin(kLongBlockNames), std::end(kLongBlockNames),
+                     lower) != std::end(kLongBlockNames);
+  return std::binary_search(kBlockKeys.begin(), kBlockKeys.end(),
+                            NameKey(lower));
 }
 
 }  // namespace lumvik::detail

@@ -38,6 +38,11 @@ class Matches {
     return Combine(other, Lanes<kBytes>(),
                    [](__m128i a, __m128i b) { return _mm_and_si128(a, b); });
   }
+  [[gnu::always_inline]] Matches operator~() const {
+    return Combine(*this, Lanes<kBytes>(), [](__m128i a, __m128i) {
+      return _mm_xor_si128(a, _mm_set1_epi8(-1));
+    });
+  }
   [[gnu::always_inline]] std::uint64_t Bits() const {
     return Gather(Lanes<kBytes>());
   }
@@ -78,6 +83,49 @@ class Block {
     return Each(Lanes<kBytes>(), [&](__m128i lane) {
       return _mm_cmpeq_epi8(_mm_max_epu8(lane, value), value);
     });
+  }
+  // The bytes from c on, as unsigned values.
+  [[gnu::always_inline]] Matches<kBytes> AtLeast(char c) const {
+    const __m128i value = _mm_set1_epi8(c);
+    return Each(Lanes<kBytes>(), [&](__m128i lane) {
+      return _mm_cmpeq_epi8(_mm_max_epu8(lane, value), lane);
+    });
+  }
+  // The bytes from low to high, as unsigned values.
+  [[gnu::always_inline]] Matches<kBytes> Between(char low, char high) const {
+    const __m128i from = _mm_set1_epi8(low);
+    const __m128i span = _mm_set1_epi8(static_cast<char>(high - low));
+    return Each(Lanes<kBytes>(), [&](__m128i lane) {
+      const __m128i above = _mm_sub_epi8(lane, from);
+      return _mm_cmpeq_epi8(_mm_min_epu8(above, span), above);
+    });
+  }
+  // The bytes below c as signed values: those up to c and those from 0x80.
+  [[gnu::always_inline]] Matches<kBytes> SignedBelow(char c) const {
+    const __m128i value = _mm_set1_epi8(c);
+    return Each(Lanes<kBytes>(),
+                [&](__m128i lane) { return _mm_cmplt_epi8(lane, value); });
+  }
+  // The bytes above c as signed values, up to 0x7F.
+  [[gnu::always_inline]] Matches<kBytes> SignedAbove(char c) const {
+    const __m128i value = _mm_set1_epi8(c);
+    return Each(Lanes<kBytes>(),
+                [&](__m128i lane) { return _mm_cmpgt_epi8(lane, value); });
+  }
+  // The bytes that equal value in the bits of mask.
+  [[gnu::always_inline]] Matches<kBytes> Masked(char mask, char value) const {
+    const __m128i bits = _mm_set1_epi8(mask);
+    const __m128i wanted = _mm_set1_epi8(value);
+    return Each(Lanes<kBytes>(), [&](__m128i lane) {
+      return _mm_cmpeq_epi8(_mm_and_si128(lane, bits), wanted);
+    });
+  }
+  // The bytes with the bits of bits set as well.
+  [[gnu::always_inline]] Block With(char bits) const {
+    const __m128i value = _mm_set1_epi8(bits);
+    Block with = *this;
+    for (__m128i& lane : with.lanes_) lane = _mm_or_si128(lane, value);
+    return with;
   }
   // The bytes with the high bit set: those of a multi-byte character.
   [[gnu::always_inline]] std::uint64_t High() const {
@@ -127,6 +175,7 @@ class Matches {
   [[gnu::always_inline]] Matches operator&(const Matches& other) const {
     return {bits & other.bits};
   }
+  [[gnu::always_inline]] Matches operator~() const { return {~bits}; }
   [[gnu::always_inline]] std::uint64_t Bits() const { return bits; }
 
   std::uint64_t bits;
@@ -153,6 +202,35 @@ class Block {
     return Each([add](std::uint64_t word) {
       return ~(((word & kLow7) + add) | word) & kHigh;
     });
+  }
+  [[gnu::always_inline]] Matches<kBytes> AtLeast(char c) const {
+    return ~AtMost(static_cast<char>(c - 1));
+  }
+  // The bytes from low to high, both below 0x80.
+  [[gnu::always_inline]] Matches<kBytes> Between(char low, char high) const {
+    return AtMost(high) & ~AtMost(static_cast<char>(low - 1));
+  }
+  // For c from 1 to 0x80.
+  [[gnu::always_inline]] Matches<kBytes> SignedBelow(char c) const {
+    return AtMost(static_cast<char>(c - 1)) |
+           Each([](std::uint64_t word) { return word & kHigh; });
+  }
+  // For c up to 0x7E.
+  [[gnu::always_inline]] Matches<kBytes> SignedAbove(char c) const {
+    return AtLeast(static_cast<char>(c + 1)) &
+           ~Each([](std::uint64_t word) { return word & kHigh; });
+  }
+  [[gnu::always_inline]] Matches<kBytes> Masked(char mask, char value) const {
+    Block masked = *this;
+    for (std::uint64_t& word : masked.words_)
+      word &= kOnes * static_cast<unsigned char>(mask);
+    return masked.Equal(value);
+  }
+  [[gnu::always_inline]] Block With(char bits) const {
+    Block with = *this;
+    for (std::uint64_t& word : with.words_)
+      word |= kOnes * static_cast<unsigned char>(bits);
+    return with;
   }
   [[gnu::always_inline]] std::uint64_t High() const {
     return Each([](std::uint64_t word) { return word & kHigh; }).Bits();

@@ -19,13 +19,12 @@ inline void CopyFeedsAsSpaces(char* to, const char* from) {
 }
 
 // Bytes that grow at the end and are dropped at the front, appended without
-// a call for each piece: the joined text is built of many short ones.
+// a call for each piece: the text to tie is built of many short ones.
 class Bytes {
  public:
   const char* data() const { return data_.get(); }
   char* data() { return data_.get(); }
   std::size_t size() const { return size_; }
-  std::string_view view() const { return {data_.get(), size_}; }
   void reserve(std::size_t size) {
     if (size <= capacity_) return;
     capacity_ = std::max(size, 2 * capacity_);
@@ -37,6 +36,10 @@ class Bytes {
     reserve(size_ + bytes.size());
     std::memcpy(data_.get() + size_, bytes.data(), bytes.size());
     size_ += bytes.size();
+  }
+  void push_back(char c) {
+    reserve(size_ + 1);
+    data_[size_++] = c;
   }
   // Appends with every line feed written as a space.
   void appendFeedsAsSpaces(std::string_view bytes) {
@@ -86,59 +89,68 @@ struct Room {
   char* limit;
 };
 
-// The second half of the conversion: takes the joined text, in pieces, and
-// writes it with the tied spaces as "&nbsp;". Markup is taken as a word
-// character that is never replaced. Holds back at most two chunks.
+// The second half of the conversion: takes the text to tie, in which every
+// separator between two words is one byte, decides which are tied and
+// writes it, each byte as it is, as "&nbsp;" where tied, or as what it
+// stands for: a longer separator, a character reference, a byte with the
+// tags before it. A run of text ends at Close: no tie crosses it. Holds
+// back at most two chunks, and what their bytes stand for.
 class TieWriter {
  public:
-  // With kept lines, a line feed of the text stands for a space between two
-  // lines: tied like one, and written as it is unless tied.
-  explicit TieWriter(bool keptLines = false) : keptLines_(keptLines) {}
+  // With kept lines, a line feed between two words is a separator.
+  explicit TieWriter(bool keptLines) : keptLines_(keptLines) {}
 
+  // Bytes of words, single spaces and line feeds between them, as they are.
   void Text(std::string_view bytes) { bytes_.append(bytes); }
-  // Text whose line feeds join its lines: each one is the space between two.
+  // The same, but every line feed is the space that joins two lines.
   void JoinedLines(std::string_view bytes) {
     bytes_.appendFeedsAsSpaces(bytes);
   }
-  // Room for more bytes of joined lines written in place, line feeds as
-  // spaces, and then how many of them count.
-  char* JoinedRoom(std::size_t more) { return bytes_.room(more); }
-  void JoinedWritten(std::size_t count) { bytes_.added(count); }
-  void Markup(std::string_view bytes) { Append(bytes, true); }
-  // A space that stands for the bytes of a line gap, written as they were
-  // unless the space is tied.
-  void Gap(std::string_view original);
-  // Takes the text from at on straight into the joined text, for as long
-  // as it is words, spaces, line feeds that join lines and short tags, in a
-  // line that has content and holds no blanks; gives where it stopped. Out
-  // may stay longer than what is written until the next Write or Close.
-  std::size_t JoinedLinesFrom(std::string_view text, std::size_t at,
-                              bool markup, std::string& out);
+  // A separator that holds a gap, written as untied, or as tied when tied.
+  void Separator(std::string_view untied, std::string_view tied);
+  // A separator without a gap, such as a no-break space: never tied.
+  void Bound(std::string_view written);
+  // A byte of a word, of the class that visible shows, written as written.
+  void Aside(char visible, std::string_view written);
+  // Two bytes of a word that write nothing: what stands for markup that is
+  // a word of its own, written apart.
+  void Ghosts();
+  // Takes the text from at on straight into the text to tie, for as long as
+  // it is words, single spaces and line feeds between two words (with
+  // joinedLines, each one written as a space); gives where it stopped. With
+  // markup, '<' and '&' stop it. Out may stay longer than what is written
+  // until the next Write or Close.
+  std::size_t TextFrom(std::string_view text, std::size_t at, bool markup,
+                       bool joinedLines, std::string& out);
   // Writes every chunk whose ties are decided.
   void Write(std::string& out);
-  // The joined text ends here: writes the rest and starts afresh.
+  // The run of text ends here: writes the rest and starts afresh.
   void Close(std::string& out);
-  // Makes room for more bytes of joined text, and of out.
+  // Makes room for more bytes of text to tie, and of out.
   void Reserve(std::size_t more, std::string& out);
 
  private:
   static constexpr std::size_t kChunk = 64;
-  // How much written joined text the windows leave behind them before it
-  // is dropped, so that what they work on stays in the cache.
+  // How much written text the windows leave behind them before it is
+  // dropped, so that what they work on stays in the cache.
   static constexpr std::size_t kCompactAt = 8 * 1024;
 
+  // What a byte of the text to tie is written as: in writtenBytes_ from
+  // at, untied and then tied bytes.
+  struct Written {
+    std::size_t at;
+    std::uint32_t untied;
+    std::uint32_t tied;
+  };
   struct Pass;
 
-  void Append(std::string_view bytes, bool markup);
+  void Stand(char visible, std::string_view untied, std::string_view tied,
+             bool quiet);
   Pass Begin(std::string& out);
   void End(const Pass& pass, std::string& out);
   // Classifies the next chunk and writes the chunk before it.
   template <bool kFeeds>
   void Step(Pass& pass, std::string& out);
-  void Decide(Pass& pass, ChunkBits bits, std::uint64_t feeds,
-              std::string& out);
-  bool Runs(Pass& pass, std::string_view text, std::size_t& at, bool markup,
-            ChunkBits& partial, std::string& out);
   void StepWhole(std::string& out);
   void DropWritten();
   // Cuts out back to what is written.
@@ -147,27 +159,27 @@ class TieWriter {
   void Steps(Pass& pass, std::size_t until, std::string& out);
   void WriteChunk(Pass& pass, std::size_t offset, std::uint64_t ties,
                   std::size_t length, std::string& out);
-  Room WriteGaps(Room room, const char* chunk, std::uint64_t ties,
-                 std::uint64_t gaps, std::size_t length, std::string& out);
+  Room WriteStanding(Room room, const char* chunk, std::uint64_t ties,
+                     std::uint64_t standing, std::size_t length,
+                     std::string& out);
 
-  // The bytes not yet written, from the start of a chunk; a bit per byte for
-  // markup and for gaps, the gaps' own bytes in order from firstGap_ on.
+  // The bytes not yet written, from the start of a chunk; a bit per byte
+  // for those that stand for other bytes (in written_, in order from
+  // firstWritten_ on), and for the separators without a gap.
   Bytes bytes_;
-  std::vector<std::uint64_t> markup_;
-  std::vector<std::uint64_t> gaps_;
-  std::vector<std::string> gapTexts_;
-  std::size_t firstGap_ = 0;
+  std::vector<std::uint64_t> standing_;
+  std::vector<std::uint64_t> quiet_;
+  std::vector<Written> written_;
+  std::string writtenBytes_;
+  std::size_t firstWritten_ = 0;
   // Bytes of bytes_ classified, the chunk's bits and its ties so far; the
   // last classified chunk is not yet written.
   std::size_t done_ = 0;
-  ChunkBits previous_{std::uint64_t{1} << 63, 0, 0, 0};
+  ChunkBits previous_ = kRunStart;
   std::uint64_t pending_ = 0;
   const bool keptLines_;
-  // The space that a dash at the end of the text ties.
-  static constexpr std::size_t kNowhere = ~std::size_t{0};
-  std::size_t endTie_ = kNowhere;
-  // Out is written up to written_, and with untrimmed_ longer than that.
-  std::size_t written_ = 0;
+  // Out is written up to outWritten_, and with untrimmed_ longer than that.
+  std::size_t outWritten_ = 0;
   bool untrimmed_ = false;
 };
 

@@ -1,115 +1,204 @@
+// Which gaps of the text to tie are tied, 64 bytes at a time. In that text
+// every word stands between separators of one byte: a space, a line feed
+// of kept lines, or a byte that stands for a longer separator. A word of
+// one byte, or of up to 16 bytes that starts with a byte that may be a
+// mark, is looked at; the rest are words of two or more characters.
 #pragma once
 
 #include <bit>
 #include <cstdint>
 #include <string_view>
-#include <type_traits>
 
+#include "characters.h"
 #include "simd.h"
 #include "utf8.h"
 
 namespace lumvik::detail {
 
-// Which bytes of a 64-byte chunk are spaces, which have the high bit set,
-// which are a one-byte dash ('-' or '|') and which a line feed, one bit per
-// byte, bit i for byte i.
+inline std::uint64_t BitsBelow(std::size_t bit) {
+  return bit >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bit) - 1;
+}
+
+// Bits of a chunk, bit i for byte i.
 struct ChunkBits {
-  std::uint64_t spaces = 0;
+  std::uint64_t separators = 0;
+  // The separators that may be tied: those that hold a gap.
+  std::uint64_t gaps = 0;
+  // The bytes that may start a word of marks: most ASCII other than letters
+  // and digits, and the first bytes of the marks above 0x7F; of the chunk
+  // before, the first bytes of its words that are such.
+  std::uint64_t marks = 0;
   std::uint64_t high = 0;
-  std::uint64_t dashes = 0;
-  std::uint64_t feeds = 0;
 };
 
-// The bits of a chunk together with the bytes that the line join stops at:
-// control codes (line feeds among them) and '<'.
-struct WindowBits : ChunkBits {
-  std::uint64_t stops = 0;
-};
+// Before a run of text stands a separator that is no gap.
+inline constexpr ChunkBits kRunStart{std::uint64_t{1} << 63, 0, 0, 0};
 
-// Without feeds, the line feeds are not looked for; Bits is ChunkBits or
-// WindowBits.
-template <bool kFeeds = true, class Bits = ChunkBits>
-[[gnu::always_inline]] inline Bits Classify(const char* chunk) {
-  constexpr bool kStops = std::is_same_v<Bits, WindowBits>;
-  Bits bits;
+// The longest word that may tie: four characters of four bytes.
+inline constexpr int kLongestTyingWord = 16;
+
+// With kLineFeeds, a line feed is a separator too; quiet marks the bytes
+// that stand for separators without a gap.
+template <bool kLineFeeds>
+[[gnu::always_inline]] inline ChunkBits Classify(const char* chunk,
+                                                 std::uint64_t quiet) {
   const simd::Block<64> block(chunk);
-  const simd::Matches spaces = block.Equal(' ');
-  bits.high = block.High();
-  bits.dashes = (block.Equal('-') | block.Equal('|')).Bits();
-  if constexpr (kStops) {
-    // Spaces and line feeds together, told apart by the stops below.
-    bits.stops = (block.AtMost('\x1F') | block.Equal('<')).Bits();
-    bits.spaces = (spaces | block.Equal('\n')).Bits();
-    bits.feeds = bits.spaces & bits.stops;
-    bits.spaces &= ~bits.stops;
-  } else {
-    bits.spaces = spaces.Bits();
-    if constexpr (kFeeds) bits.feeds = block.Equal('\n').Bits();
+  simd::Matches<64> spaces = block.Equal(' ');
+  if constexpr (kLineFeeds) spaces = spaces | block.Equal('\n');
+  const std::uint64_t separators = spaces.Bits() | quiet;
+  const std::uint64_t high = block.High();
+  // As lower case, the marks are below '0', from '8' to '?' and from '{'.
+  const simd::Block<64> folded = block.With('\x20');
+  const std::uint64_t marks =
+      ((folded.SignedBelow('0') | folded.Masked('\xF8', '8') |
+        folded.SignedAbove('z'))
+           .Bits() &
+       ~high) |
+      (block.Equal('\xE2') | block.Equal('\xC2')).Bits();
+  return {separators, separators & ~quiet, marks, high};
+}
+
+enum class WordTie { kNone, kAfter, kBefore };
+
+// A one-character word ties the gap after it: after its opening marks, when
+// a letter or digit follows them, one character that is neither a dash nor
+// a closing mark, four characters in all at most. A standing dash, or one
+// to four closing marks, ties the gap before it.
+inline WordTie TieOf(std::string_view word) {
+  const Utf8Character first = Utf8CharacterAt(word);
+  const CharacterClass firstClass = ClassOf(first.code);
+  if (first.length == word.size())
+    return firstClass == CharacterClass::kDash ||
+                   firstClass == CharacterClass::kClosing
+               ? WordTie::kBefore
+               : WordTie::kAfter;
+  if (firstClass != CharacterClass::kOpening &&
+      firstClass != CharacterClass::kClosing)
+    return WordTie::kNone;
+  // Marks of the first one's kind, and what follows them, up to the fourth
+  // character.
+  std::size_t at = first.length;
+  int characters = 1;
+  CharacterClass next = firstClass;
+  while (at < word.size() && characters < 4) {
+    const Utf8Character character = Utf8CharacterAt(word.substr(at));
+    next = ClassOf(character.code);
+    at += character.length;
+    ++characters;
+    if (next != firstClass) break;
   }
-  return bits;
+  if (at < word.size()) return WordTie::kNone;
+  if (firstClass == CharacterClass::kClosing)
+    return next == CharacterClass::kClosing ? WordTie::kBefore : WordTie::kNone;
+  return next == CharacterClass::kLetterOrDigit ? WordTie::kAfter
+                                                : WordTie::kNone;
 }
 
-// True for the dashes and bars that a browser may break a line after.
-inline bool IsDash(std::string_view character) {
-  if (character.size() == 1) return character[0] == '-' || character[0] == '|';
-  if (character.size() != 3 || character[0] != '\xE2') return false;
-  if (character[1] == '\x80')
-    return character[2] >= '\x90' && character[2] <= '\x95';
-  return character[1] == '\x88' && character[2] == '\x92';
-}
-
-// The tied spaces of one chunk: those of its own, and those of the chunk
-// before that a dash in this chunk ties (a dash ties the space before it).
+// The tied separators of one chunk: its own, and those of the chunk before
+// that a word in this one ties.
 struct ChunkTies {
   std::uint64_t own = 0;
   std::uint64_t before = 0;
 };
 
-// Decides without a branch per word; only a short word of non-ASCII bytes is
-// looked at byte by byte. previous holds the bits of the chunk before (whose
-// bytes stand before chunk), or a space just before the text for the first.
-[[gnu::always_inline]] inline ChunkTies TiedSpaces(const ChunkBits& bits,
-                                                   const ChunkBits& previous,
-                                                   const char* chunk) {
+// previous holds the bits of the chunk before (whose bytes stand before
+// chunk), or kRunStart; bits gets the starts of its words that may be of
+// marks, for the chunk after.
+[[gnu::always_inline]] inline ChunkTies TiedGaps(ChunkBits& bits,
+                                                 const ChunkBits& previous,
+                                                 const char* chunk) {
   // Bit i of back(n): byte i - n, reaching into the chunk before.
   const auto back = [](std::uint64_t now, std::uint64_t before, int n) {
     return (now << n) | (before >> (64 - n));
   };
-  const std::uint64_t s = bits.spaces;
-  const std::uint64_t s1 = back(s, previous.spaces, 1);
-  const std::uint64_t s2 = back(s, previous.spaces, 2);
-  const std::uint64_t s3 = back(s, previous.spaces, 3);
-  const std::uint64_t s4 = back(s, previous.spaces, 4);
-  const std::uint64_t s5 = back(s, previous.spaces, 5);
+  const std::uint64_t s = bits.separators;
+  const std::uint64_t s1 = back(s, previous.separators, 1);
+  const std::uint64_t s2 = back(s, previous.separators, 2);
+  // Separators that a word ties: after it, or before it, at a bit of the
+  // 128 from the chunk before on (64 + i for byte i of this chunk).
+  std::uint64_t after = 0;
+  std::uint64_t beforeHere = 0;
+  std::uint64_t beforeThere = 0;
+  const auto tieBefore = [&](int separator) {
+    if (separator >= 0) {
+      beforeHere |= std::uint64_t{1} << separator;
+    } else {
+      beforeThere |= std::uint64_t{1} << (64 + separator);
+    }
+  };
+  // Words of one byte, a separator on each side.
+  for (std::uint64_t word = s & ~s1 & s2; word != 0; word &= word - 1) {
+    const int end = std::countr_zero(word);
+    const CharacterClass c =
+        kByteClasses[static_cast<unsigned char>(chunk[end - 1])];
+    if (c == CharacterClass::kDash || c == CharacterClass::kClosing) {
+      tieBefore(end - 2);
+    } else {
+      after |= std::uint64_t{1} << end;
+    }
+  }
+  // Words of two to four bytes, each above 0x7F: one character, maybe.
+  const std::uint64_t s3 = back(s, previous.separators, 3);
+  const std::uint64_t s4 = back(s, previous.separators, 4);
+  const std::uint64_t s5 = back(s, previous.separators, 5);
   const std::uint64_t h1 = back(bits.high, previous.high, 1);
   const std::uint64_t h2 = back(bits.high, previous.high, 2);
   const std::uint64_t h3 = back(bits.high, previous.high, 3);
   const std::uint64_t h4 = back(bits.high, previous.high, 4);
-  const std::uint64_t d1 = back(bits.dashes, previous.dashes, 1);
-  // A one-byte word ties the space after it, a one-byte dash the one before.
-  const std::uint64_t word = s & ~s1 & s2;
-  const std::uint64_t dash = word & d1;
-  ChunkTies ties{(word & ~d1) | (dash >> 2), dash << 62};
-  // A word of two to four bytes, every one of them non-ASCII (so none a
-  // space), may be one character.
-  const std::uint64_t two = s3 & h2;
-  const std::uint64_t three = s4 & h3 & h2;
-  const std::uint64_t four = s5 & h4 & h3 & h2;
-  for (std::uint64_t maybe = s & h1 & (two | three | four); maybe != 0;
-       maybe &= maybe - 1) {
-    const int bit = std::countr_zero(maybe);
-    const int length = (s3 >> bit) & 1 ? 2 : (s4 >> bit) & 1 ? 3 : 4;
-    const std::string_view character(chunk + bit - length, length);
-    if (!IsOneCharacter(character)) continue;
-    if (!IsDash(character)) {
-      ties.own |= std::uint64_t{1} << bit;
-    } else if (const int space = bit - length - 1; space >= 0) {
-      ties.own |= std::uint64_t{1} << space;
+  for (std::uint64_t maybe =
+           s & h1 & ((s3 & h2) | (s4 & h3 & h2) | (s5 & h4 & h3 & h2));
+       maybe != 0; maybe &= maybe - 1) {
+    const int end = std::countr_zero(maybe);
+    const int length = (s3 >> end) & 1 ? 2 : (s4 >> end) & 1 ? 3 : 4;
+    const std::string_view word(chunk + end - length,
+                                static_cast<std::size_t>(length));
+    // Those of a mark's first byte are words that may be of marks, below.
+    const Utf8Character character = Utf8CharacterAt(word);
+    if (word[0] == '\xE2' || word[0] == '\xC2' ||
+        character.length != word.size())
+      continue;
+    const CharacterClass c = ClassOf(character.code);
+    if (c == CharacterClass::kDash || c == CharacterClass::kClosing) {
+      tieBefore(end - length - 1);
     } else {
-      ties.before |= std::uint64_t{1} << (64 + space);
+      after |= std::uint64_t{1} << end;
     }
   }
-  return ties;
+  // Longer words that may be of marks, from their first byte to the
+  // separator after them: the last word of the chunk before, and those of
+  // this one that end in it.
+  const auto tryWord = [&](int start, int end) {
+    if (end - start < 2 || end - start > kLongestTyingWord) return;
+    switch (TieOf({chunk + start, static_cast<std::size_t>(end - start)})) {
+      case WordTie::kAfter:
+        after |= std::uint64_t{1} << end;
+        break;
+      case WordTie::kBefore:
+        tieBefore(start - 1);
+        break;
+      case WordTie::kNone:
+        break;
+    }
+  };
+  if (previous.separators != 0 && s != 0) {
+    const int start = 64 - std::countl_zero(previous.separators);
+    if (start < 64 && ((previous.marks >> start) & 1) != 0)
+      tryWord(start - 64, std::countr_zero(s));
+  }
+  const std::uint64_t starts = ~s & s1 & bits.marks;
+  for (std::uint64_t left = starts; left != 0; left &= left - 1) {
+    const int start = std::countr_zero(left);
+    const std::uint64_t later =
+        start == 63 ? 0 : s & (~std::uint64_t{0} << (start + 1));
+    // Only the last word runs on into the next chunk.
+    if (later == 0) break;
+    tryWord(start, std::countr_zero(later));
+  }
+  bits.marks = starts;
+  // A word ties a gap after it when one follows, or one before it that has
+  // a word before it in turn.
+  return {(after | (beforeHere & ~s1)) & bits.gaps,
+          beforeThere & previous.gaps & ~(previous.separators << 1)};
 }
 
 }  // namespace lumvik::detail
