@@ -21,6 +21,13 @@ second_start() {
 
 windows() { xdotool search --onlyvisible --classname '^lumvik$' 2>/dev/null | wc -l; }
 
+# one_window NAME: the running window is the only one once a raise has
+# settled; a window being mapped again may be missed for a moment.
+one_window() {
+  for _ in $(seq 20); do [ "$(windows)" -eq 1 ] && return 0; sleep 0.1; done
+  fail "$1: $(windows) windows"
+}
+
 # converts NAME YES|NO: whether a copy is converted within two ticks.
 converts() {
   printf 'kot i pies' | xclip -selection clipboard -i
@@ -44,18 +51,18 @@ first=$lumvik_pid
 
 second_start "plain second start"
 kill -0 "$first" 2>/dev/null || fail "plain second start: the first Lumvik ended"
-[ "$(windows)" -eq 1 ] || fail "plain second start: $(windows) windows"
+one_window "plain second start"
 converts "plain second start" no
 
 # However the display is spelt, it is the same X server.
 number=${DISPLAY#:}
 for spelling in "unix:$number" ":$number.0" "unix:$number.0"; do
   DISPLAY=$spelling second_start "second start on $spelling"
-  [ "$(windows)" -eq 1 ] || fail "second start on $spelling: $(windows) windows"
+  one_window "second start on $spelling"
 done
 
 second_start "second start with --on" --on
-[ "$(windows)" -eq 1 ] || fail "second start with --on: $(windows) windows"
+one_window "second start with --on"
 converts "second start with --on" yes
 
 xdotool windowminimize "$window"
@@ -81,7 +88,7 @@ pids+=($!)
 "$lumvik" >"$scratch/race2.log" 2>&1 &
 pids+=($!)
 sleep 3
-[ "$(windows)" -eq 1 ] || fail "two starts at once: $(windows) windows"
+one_window "two starts at once"
 [ "$(pgrep -c -P $$ -x lumvik)" -eq 1 ] || fail "two starts at once: $(pgrep -c -P $$ -x lumvik) programs run"
 
 [ "$failures" -eq 0 ] || { cat "$scratch"/*.log; exit 1; }
