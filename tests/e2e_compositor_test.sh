@@ -66,39 +66,57 @@ copy_converted() {
   fail "$compositor: $1: after $took ms the clipboard holds '$got', not '$3'"
 }
 
-start_as_user "$lumvik" --on >"$scratch/lumvik.log" 2>&1
-lumvik_pid=$started
-window=$(as_user timeout 10 xdotool search --sync --onlyvisible --pid "$lumvik_pid" | head -n 1)
-[ -n "$window" ] || { cat "$scratch/lumvik.log"; echo "FAIL: the window did not appear"; exit 1; }
-grep -q "lumvik: clipboard: ${clipboard[$compositor]}" "$scratch/lumvik.log" ||
-  fail "not the clipboard expected (${clipboard[$compositor]}): $(cat "$scratch/lumvik.log")"
+# check_session: the table's cases, in the session that runs.
+check_session() {
+  start_as_user "$lumvik" --on >"$scratch/lumvik.log" 2>&1
+  lumvik_pid=$started
+  window=$(as_user timeout 10 xdotool search --sync --onlyvisible --pid "$lumvik_pid" | head -n 1)
+  [ -n "$window" ] || { fail "the window did not appear: $(cat "$scratch/lumvik.log")"; return; }
+  grep -q "lumvik: clipboard: ${clipboard[$compositor]}" "$scratch/lumvik.log" ||
+    fail "not the clipboard expected (${clipboard[$compositor]}): $(cat "$scratch/lumvik.log")"
 
-start_as_user weston-flower >/dev/null 2>&1
-for _ in $(seq 20); do [ "$(focused_window)" != "$window" ] && break; sleep 0.1; done
-# mutter leaves the focus with a window that stays on top: the user goes
-# back to the editor as from any other window.
-[ "$(focused_window)" = "$window" ] && as_user xdotool windowminimize "$window"
-sleep 0.5
-[ "$(focused_window)" != "$window" ] || fail "Lumvik's window kept the focus"
+  start_as_user weston-flower >/dev/null 2>&1
+  for _ in $(seq 20); do [ "$(focused_window)" != "$window" ] && break; sleep 0.1; done
+  # mutter leaves the focus with a window that stays on top: the user goes
+  # back to the editor as from any other window.
+  [ "$(focused_window)" = "$window" ] && as_user xdotool windowminimize "$window"
+  sleep 0.5
+  [ "$(focused_window)" != "$window" ] || fail "Lumvik's window kept the focus"
 
-copy_converted "a copy in a Wayland program, Lumvik in the background" \
-  "i w domu" "i&nbsp;w&nbsp;domu"
-for word in kot psem tym; do
-  copy_converted "copy a $word of three in a row" "a $word" "a&nbsp;$word"
-done
-[ "$(focused_window)" != "$window" ] || fail "the conversions gave Lumvik the focus"
+  copy_converted "a copy in a Wayland program, Lumvik in the background" \
+    "i w domu" "i&nbsp;w&nbsp;domu"
+  for word in kot psem tym; do
+    copy_converted "copy a $word of three in a row" "a $word" "a&nbsp;$word"
+  done
+  [ "$(focused_window)" != "$window" ] || fail "the conversions gave Lumvik the focus"
 
-start_as_user xmessage -name lumvik-test X11 >/dev/null 2>&1
-xmessage_window=$(as_user timeout 10 xdotool search --sync --onlyvisible --pid "$started" | head -n 1)
-for _ in $(seq 50); do [ "$(focused_window)" = "$xmessage_window" ] && break; sleep 0.1; done
-copied_at=$(now_ms)
-printf 'a z kotem' | as_user xclip -selection clipboard -i
-if wait_converted "a&nbsp;z&nbsp;kotem"; then
-  echo "$compositor: a copy in an X11 program, pasted in a Wayland one: converted in $took ms"
-else
-  fail "$compositor: a copy in an X11 program, pasted in a Wayland one: after $took ms the clipboard holds '$got'"
+  start_as_user xmessage -name lumvik-test X11 >/dev/null 2>&1
+  xmessage_window=$(as_user timeout 10 xdotool search --sync --onlyvisible --pid "$started" | head -n 1)
+  for _ in $(seq 50); do [ "$(focused_window)" = "$xmessage_window" ] && break; sleep 0.1; done
+  copied_at=$(now_ms)
+  printf 'a z kotem' | as_user xclip -selection clipboard -i
+  if wait_converted "a&nbsp;z&nbsp;kotem"; then
+    echo "$compositor: a copy in an X11 program, pasted in a Wayland one: converted in $took ms"
+  else
+    fail "$compositor: a copy in an X11 program, pasted in a Wayland one: after $took ms the clipboard holds '$got'"
+  fi
+  kill "$lumvik_pid"
+}
+
+check_session
+# Weston 10 at times dies of a segmentation fault in these runs: a session
+# whose compositor died is run once more, and says so.
+if ! kill -0 "$compositor_pid" 2>/dev/null; then
+  echo "$compositor crashed: $(tail -n 3 "$scratch/compositor.log"); once more"
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  pids=()
+  end_compositor
+  rm -rf "$scratch"
+  scratch=$(mktemp -d)
+  failures=0
+  start_compositor "$compositor" "$scratch" || exit 1
+  check_session
+  kill -0 "$compositor_pid" 2>/dev/null || fail "$compositor crashed again"
 fi
-
-kill "$lumvik_pid"
 [ "$failures" -eq 0 ] || { cat "$scratch/lumvik.log"; exit 1; }
 echo "$compositor: all checks passed"
