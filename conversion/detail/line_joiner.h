@@ -60,6 +60,9 @@ class LineJoiner {
   std::size_t Text(std::string_view text, std::size_t at, bool markup,
                    std::string& out);
   std::size_t AfterWord(std::string_view text, std::size_t at, bool markup);
+  template <bool kMarkup>
+  static std::size_t TakeAfterWord(void* joiner, std::string_view text,
+                                   std::size_t at);
   // Before every piece of content: the join, the blanks held.
   void Content();
   void CommitHeld();
@@ -98,6 +101,8 @@ class LineJoiner {
   std::string committing_;
   bool heldBreak_ = false;
   Stretch stretch_;
+  // The stretch that AfterWord reads, kept for its room.
+  Stretch quick_;
   // After a stretch too long, what follows it up to the next word is
   // written as it stands.
   bool spill_ = false;
