@@ -214,6 +214,25 @@ std::size_t LineJoiner::AfterWord(std::string_view text, std::size_t at,
     ties_.Bound(bytes);
     return end;
   }
+  // Blanks and line breaks alone, the most common, up to a word.
+  std::size_t end = at;
+  bool breaks = false;
+  while (end < text.size() && (IsGapByte(text[end]) || IsBreak(text[end]))) {
+    breaks |= IsBreak(text[end]);
+    ++end;
+  }
+  if (end > at && end < text.size() && end - at < kLongest &&
+      IsPlainWordByte(text[end], markup)) {
+    const std::string_view blanks = text.substr(at, end - at);
+    if (!keep_ && breaks) {
+      ties_.Text(" ");
+    } else if (blanks == " " || (keep_ && blanks == "\n")) {
+      ties_.Text(blanks);
+    } else {
+      ties_.Separator(blanks, kEntity);
+    }
+    return end;
+  }
   // Blanks, line breaks and tags of text, up to a word.
   std::string& untied = quick_.untied;
   std::string& tied = quick_.tied;
@@ -227,7 +246,7 @@ std::size_t LineJoiner::AfterWord(std::string_view text, std::size_t at,
     inGap = true;
     gap = true;
   };
-  std::size_t end = at;
+  end = at;
   while (end < text.size() && end - at < kLongest) {
     const char c = text[end];
     if (IsGapByte(c) || IsBreak(c)) {

@@ -44,7 +44,11 @@ void TieWriter::Waiting(std::string_view bytes, bool quiet) {
 
 void TieWriter::Text(std::string_view bytes) {
   Waiting(bytes, false);
-  bytes_.append(bytes);
+  if (bytes.size() == 1) {
+    bytes_.push_back(bytes[0]);
+  } else {
+    bytes_.append(bytes);
+  }
 }
 
 void TieWriter::Stand(char visible, std::string_view untied,

@@ -137,6 +137,14 @@ struct ChunkTies {
 // previous holds the bits of the chunk before (whose bytes stand before
 // chunk), or kRunStart; bits gets the starts of its words that may be of
 // marks, for the chunk after.
+// The tie of a word of two to sixteen bytes from start to the separator at
+// end, found by TieOf; kept out of line, where the words come rarely.
+[[gnu::noinline]] inline WordTie TieOfBytes(const char* chunk, int start,
+                                            int end) {
+  if (end - start < 2 || end - start > kLongestTyingWord) return WordTie::kNone;
+  return TieOf({chunk + start, static_cast<std::size_t>(end - start)});
+}
+
 [[gnu::always_inline]] inline ChunkTies TiedGaps(ChunkBits& bits,
                                                  const ChunkBits& previous,
                                                  const char* chunk) {
@@ -147,18 +155,10 @@ struct ChunkTies {
   const std::uint64_t s = bits.separators;
   const std::uint64_t s1 = back(s, previous.separators, 1);
   const std::uint64_t s2 = back(s, previous.separators, 2);
-  // Separators that a word ties: after it, or before it, at a bit of the
-  // 128 from the chunk before on (64 + i for byte i of this chunk).
+  // Separators that a word ties: after it, and before it, these at bit
+  // 64 + i for byte i, reaching into the chunk before.
   std::uint64_t after = 0;
-  std::uint64_t beforeHere = 0;
-  std::uint64_t beforeThere = 0;
-  const auto tieBefore = [&](int separator) {
-    if (separator >= 0) {
-      beforeHere |= std::uint64_t{1} << separator;
-    } else {
-      beforeThere |= std::uint64_t{1} << (64 + separator);
-    }
-  };
+  unsigned __int128 before = 0;
   // Words of one byte, a separator on each side: those that may be a mark
   // are looked at, the rest tie the gap after them.
   const std::uint64_t single = s & ~s1 & s2;
@@ -169,7 +169,7 @@ struct ChunkTies {
     const CharacterClass c =
         kByteClasses[static_cast<unsigned char>(chunk[end - 1])];
     if (c == CharacterClass::kDash || c == CharacterClass::kClosing) {
-      tieBefore(end - 2);
+      before |= static_cast<unsigned __int128>(1) << (64 + end - 2);
     } else {
       after |= std::uint64_t{1} << end;
     }
@@ -188,17 +188,13 @@ struct ChunkTies {
          maybe != 0; maybe &= maybe - 1) {
       const int end = std::countr_zero(maybe);
       const int length = (s3 >> end) & 1 ? 2 : (s4 >> end) & 1 ? 3 : 4;
-      const std::string_view word(chunk + end - length,
-                                  static_cast<std::size_t>(length));
       // Those of a mark's first byte are words that may be of marks, below.
-      const Utf8Character character = Utf8CharacterAt(word);
-      if (word[0] == '\xE2' || word[0] == '\xC2' ||
-          character.length != word.size())
-        continue;
-      const CharacterClass c = ClassOf(character.code);
-      if (c == CharacterClass::kDash || c == CharacterClass::kClosing) {
-        tieBefore(end - length - 1);
-      } else {
+      const char first = chunk[end - length];
+      if (first == '\xE2' || first == '\xC2') continue;
+      const WordTie tie = TieOfBytes(chunk, end - length, end);
+      if (tie == WordTie::kBefore) {
+        before |= static_cast<unsigned __int128>(1) << (64 + end - length - 1);
+      } else if (tie == WordTie::kAfter) {
         after |= std::uint64_t{1} << end;
       }
     }
@@ -207,16 +203,11 @@ struct ChunkTies {
   // separator after them: the last word of the chunk before, and those of
   // this one that end in it.
   const auto tryWord = [&](int start, int end) {
-    if (end - start < 2 || end - start > kLongestTyingWord) return;
-    switch (TieOf({chunk + start, static_cast<std::size_t>(end - start)})) {
-      case WordTie::kAfter:
-        after |= std::uint64_t{1} << end;
-        break;
-      case WordTie::kBefore:
-        tieBefore(start - 1);
-        break;
-      case WordTie::kNone:
-        break;
+    const WordTie tie = TieOfBytes(chunk, start, end);
+    if (tie == WordTie::kBefore) {
+      before |= static_cast<unsigned __int128>(1) << (64 + start - 1);
+    } else if (tie == WordTie::kAfter) {
+      after |= std::uint64_t{1} << end;
     }
   };
   if (previous.separators != 0 && s != 0) {
@@ -238,6 +229,8 @@ struct ChunkTies {
   bits.marks = starts;
   // A word ties a gap after it when one follows, or one before it that has
   // a word before it in turn.
+  const auto beforeHere = static_cast<std::uint64_t>(before >> 64);
+  const auto beforeThere = static_cast<std::uint64_t>(before);
   return {(after | (beforeHere & ~s1)) & bits.gaps,
           beforeThere & previous.gaps & ~(previous.separators << 1)};
 }
