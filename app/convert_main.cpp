@@ -179,12 +179,15 @@ Failure Convert(const std::vector<int>& inputs, const lumvik::Options& options,
       }
     }
     if (got < 0) return Failure::kRead;
-    // Joined, each file ends a line, also without a final line break.
-    if (join) converter->Feed("\n", out);
+    // Joined, each file ends a line, also without a final line break; not
+    // inside an element that keeps its line breaks, whose content it would
+    // lengthen at every run.
+    if (join && !converter->InRawElement()) converter->Feed("\n", out);
   }
+  const bool inRaw = converter->InRawElement();
   converter->Finish(out);
   wrote |= !out.empty();
-  if (join && wrote) out += '\n';
+  if (join && wrote && !inRaw) out += '\n';
   if (!sink.Put(out)) return Failure::kWrite;
   sink.End();
   return Failure::kNone;

@@ -39,6 +39,9 @@ class LineJoiner {
     return !keep_ && mode_ == Mode::kText && lineHasContent_ && held_.empty() &&
            stretch_.untied.empty() && !spill_;
   }
+  // The text so far ends inside an element whose content passes as it
+  // stands.
+  bool InRawElement() const { return mode_ == Mode::kRaw; }
 
  private:
   enum class Mode { kText, kTag, kRaw, kReference };
