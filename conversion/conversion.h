@@ -61,6 +61,10 @@ class Converter {
   // nothing held back but the ties to decide: no markup open or waiting for
   // its end, no blanks waiting for what follows.
   bool InJoinedText() const;
+  // The text fed so far ends inside an element whose content passes as it
+  // stands, line breaks included (pre, code, script and the like): a line
+  // break added now would go into it.
+  bool InRawElement() const;
   const Options& options() const { return options_; }
 
  private:

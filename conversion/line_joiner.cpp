@@ -38,6 +38,12 @@ std::size_t WholeTag(std::string_view block, std::size_t at) {
   }
   const std::size_t name = at + (block[at + 1] == '/' ? 2 : 1);
   if (name >= block.size() || !IsLetter(block[name])) return 0;
+  // Most tags hold no quote before their '>'; a quote may hide one.
+  for (std::size_t i = name + 1; i < limit; ++i) {
+    const char c = block[i];
+    if (c == '>') return i + 1;
+    if (c == '"' || c == '\'') break;
+  }
   TagReader reader;
   for (std::size_t i = name + 1; i < limit; ++i)
     if (reader.Ends(block[i])) return i + 1;
@@ -116,9 +122,9 @@ std::size_t LineJoiner::Text(std::string_view text, std::size_t at, bool markup,
       BeforeWord(c, text.substr(at, 1), false);
       // Most of a text goes straight into the text to tie, a window at a
       // time, and what stops it right after a word is mostly common.
-      at = ties_.TextFrom(text, at + 1, markup, !keep_, out);
-      for (std::size_t next; (next = AfterWord(text, at, markup)) != at;)
-        at = ties_.TextFrom(text, next, markup, !keep_, out);
+      const detail::AfterWord afterWord{
+          markup ? &TakeAfterWord<true> : &TakeAfterWord<false>, this};
+      at = ties_.TextFrom(text, at + 1, markup, !keep_, afterWord, out);
       continue;
     }
     if (IsBreak(c)) {
@@ -181,20 +187,42 @@ std::size_t LineJoiner::Text(std::string_view text, std::size_t at, bool markup,
 
 // Right after a word, with nothing held: takes a common stretch up to the
 // next word, as the steps of Text would, and gives where the text to tie
-// goes on; at when the stretch is none of them.
+// goes on; at when the stretch is none of them. Common are blanks and line
+// breaks, short tags of text, a no-break space and a character reference.
 std::size_t LineJoiner::AfterWord(std::string_view text, std::size_t at,
                                   bool markup) {
-  // Blanks up to a word: a gap, or a line gap, which joined lines join.
   constexpr std::size_t kLongest = 256;
+  if (at + 1 >= text.size()) return at;
+  const char first = text[at];
+  if (first == '\xC2') {
+    if (text[at + 1] != '\xA0' || at + 2 == text.size() ||
+        !IsPlainWordByte(text[at + 2], markup))
+      return at;
+    ties_.Bound(kNoBreakSpace);
+    return at + 2;
+  }
+  if (first == '&' && markup) {
+    const detail::Reference reference = ReferenceAt(text.substr(at));
+    if (reference.kind != Reference::Kind::kReference) return at;
+    const std::string_view bytes = text.substr(at, reference.length);
+    const std::size_t end = at + reference.length;
+    if (reference.code != 0xA0 && !IsWhiteSpace(reference.code)) {
+      ties_.Aside(ByteOfClass(ClassOf(reference.code)), bytes);
+      return end;
+    }
+    if (end == text.size() || !IsPlainWordByte(text[end], markup)) return at;
+    ties_.Bound(bytes);
+    return end;
+  }
+  // Blanks and line breaks alone, the most common, up to a word.
   std::size_t end = at;
   bool breaks = false;
-  while (end < text.size() && end - at < kLongest &&
-         (IsGapByte(text[end]) || IsBreak(text[end]))) {
+  while (end < text.size() && (IsGapByte(text[end]) || IsBreak(text[end]))) {
     breaks |= IsBreak(text[end]);
     ++end;
   }
-  if (end > at) {
-    if (end == text.size() || !IsPlainWordByte(text[end], markup)) return at;
+  if (end > at && end < text.size() && end - at < kLongest &&
+      IsPlainWordByte(text[end], markup)) {
     const std::string_view blanks = text.substr(at, end - at);
     if (!keep_ && breaks) {
       ties_.Text(" ");
@@ -205,52 +233,65 @@ std::size_t LineJoiner::AfterWord(std::string_view text, std::size_t at,
     }
     return end;
   }
-  if (at + 1 >= text.size()) return at;
-  if (text[at] == '\xC2') {
-    if (text[at + 1] != '\xA0' || at + 2 == text.size() ||
-        !IsPlainWordByte(text[at + 2], markup))
-      return at;
-    ties_.Bound(kNoBreakSpace);
-    return at + 2;
-  }
-  if (!markup) return at;
-  if (text[at] == '&') {
-    const detail::Reference reference = ReferenceAt(text.substr(at));
-    if (reference.kind != Reference::Kind::kReference) return at;
-    const std::string_view bytes = text.substr(at, reference.length);
-    if (reference.code != 0xA0 && !IsWhiteSpace(reference.code)) {
-      ties_.Aside(ByteOfClass(ClassOf(reference.code)), bytes);
-      return at + reference.length;
+  // Blanks, line breaks and tags of text, up to a word.
+  std::string& untied = quick_.untied;
+  std::string& tied = quick_.tied;
+  untied.clear();
+  tied.clear();
+  bool gap = false;
+  bool inGap = false;
+  const auto addGap = [&](std::string_view bytes) {
+    untied += bytes;
+    if (!inGap) tied += kEntity;
+    inGap = true;
+    gap = true;
+  };
+  end = at;
+  while (end < text.size() && end - at < kLongest) {
+    const char c = text[end];
+    if (IsGapByte(c) || IsBreak(c)) {
+      std::size_t blanks = end;
+      bool breaks = false;
+      while (blanks < text.size() &&
+             (IsGapByte(text[blanks]) || IsBreak(text[blanks]))) {
+        breaks |= IsBreak(text[blanks]);
+        ++blanks;
+      }
+      // Joined, blanks around a line break give the space that joins.
+      addGap(!keep_ && breaks ? std::string_view(" ")
+                              : text.substr(end, blanks - end));
+      end = blanks;
+      continue;
     }
-    end = at + reference.length;
-    if (end == text.size() || !IsPlainWordByte(text[end], markup)) return at;
-    ties_.Bound(bytes);
-    return end;
+    if (c != '<' || !markup) break;
+    const std::size_t close = WholeTag(text, end);
+    if (close == 0 || text[end + 1] == '!' || text[end + 1] == '?') return at;
+    const std::string_view tag = text.substr(end, close - end);
+    if (RawElementOf(tag) != nullptr || EndsRun(tag)) return at;
+    untied += tag;
+    tied += tag;
+    end = close;
   }
-  // A tag of text with at most one space on one side of it.
-  const bool spaceBefore = text[at] == ' ';
-  const std::size_t open = at + spaceBefore;
-  if (open >= text.size() || text[open] != '<') return at;
-  end = WholeTag(text, open);
-  if (end == 0 || text[open + 1] == '!' || text[open + 1] == '?') return at;
-  const std::string_view tag = text.substr(open, end - open);
-  if (RawElementOf(tag) != nullptr || EndsRun(tag)) return at;
-  const bool spaceAfter = end < text.size() && text[end] == ' ';
-  if (spaceBefore && spaceAfter) return at;
-  const std::size_t word = end + spaceAfter;
-  if (word >= text.size() || !IsPlainWordByte(text[word], markup)) return at;
-  if (spaceBefore) {
-    ties_.Separator(text.substr(at, end - at),
-                    std::string(kEntity) + std::string(tag));
-  } else if (spaceAfter) {
-    ties_.Separator(text.substr(open, word - open),
-                    std::string(tag) + std::string(kEntity));
+  if (end == text.size() || end - at >= kLongest ||
+      !IsPlainWordByte(text[end], markup))
+    return at;
+  if (!gap) {
+    untied += text[end];
+    ties_.Aside(IsContinuation(text[end]) ? 'a' : text[end], untied);
+    return end + 1;
+  }
+  if (untied == " " || (keep_ && untied == "\n")) {
+    ties_.Text(untied);
   } else {
-    ties_.Aside(IsContinuation(text[word]) ? 'a' : text[word],
-                text.substr(open, word + 1 - open));
-    return word + 1;
+    ties_.Separator(untied, tied);
   }
-  return word;
+  return end;
+}
+
+template <bool kMarkup>
+std::size_t LineJoiner::TakeAfterWord(void* joiner, std::string_view text,
+                                      std::size_t at) {
+  return static_cast<LineJoiner*>(joiner)->AfterWord(text, at, kMarkup);
 }
 
 void LineJoiner::Content() {

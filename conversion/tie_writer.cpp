@@ -25,8 +25,35 @@ void SetBit(std::vector<std::uint64_t>& bits, std::size_t at) {
 
 }  // namespace
 
+void TieWriter::Waiting(std::string_view bytes, bool quiet) {
+  const std::size_t waiting = bytes_.size() - done_;
+  if (!waitingKnown_ || waiting + bytes.size() >= kChunk) {
+    waitingKnown_ = false;
+    return;
+  }
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    const std::uint64_t bit = std::uint64_t{1} << (waiting + i);
+    const bool separator = quiet || c == ' ' || (keptLines_ && c == '\n');
+    if (separator) waiting_.separators |= bit;
+    if (separator && !quiet) waiting_.gaps |= bit;
+    if (c >= 0x80) waiting_.high |= bit;
+    if (kMarksIn[c]) waiting_.marks |= bit;
+  }
+}
+
+void TieWriter::Text(std::string_view bytes) {
+  Waiting(bytes, false);
+  if (bytes.size() == 1) {
+    bytes_.push_back(bytes[0]);
+  } else {
+    bytes_.append(bytes);
+  }
+}
+
 void TieWriter::Stand(char visible, std::string_view untied,
                       std::string_view tied, bool quiet) {
+  Waiting({&visible, 1}, quiet);
   const std::size_t at = bytes_.size();
   bytes_.push_back(visible);
   SetBit(standing_, at);
@@ -79,19 +106,14 @@ struct TieWriter::Pass {
 
 namespace {
 
-// Out's size for need more bytes after used: a step at a time within the
-// room reserved for it.
-std::size_t GrownSize(const std::string& out, std::size_t used,
-                      std::size_t need) {
-  return used + std::max(need, std::min(kOutStep, out.capacity() - used));
-}
-
-// Grows out so that need bytes fit from room.at on. Takes and gives the
-// room by value, so that no pointer to a pass's state escapes.
-[[gnu::noinline]] Room Grow(std::string& out, Room room, std::size_t need) {
-  const std::size_t used = static_cast<std::size_t>(room.at - out.data());
-  out.resize(GrownSize(out, used, need));
-  return {out.data() + used, out.data() + out.size()};
+// Makes room for need bytes from room.at on in the bytes written. Takes
+// and gives the room by value, so that no pointer to a pass's state escapes.
+[[gnu::noinline]] Room Grow(Bytes& written, Room room, std::size_t need) {
+  const auto used = static_cast<std::size_t>(room.at - written.data());
+  // What the pass wrote counts, so that it moves with the bytes.
+  written.added(used - written.size());
+  written.reserve(used + need);
+  return {written.data() + used, written.data() + written.capacity()};
 }
 
 std::uint64_t Word(const std::uint64_t* bits, std::size_t words,
@@ -101,10 +123,10 @@ std::uint64_t Word(const std::uint64_t* bits, std::size_t words,
 
 }  // namespace
 
-[[gnu::always_inline]] inline TieWriter::Pass TieWriter::Begin(
-    std::string& out) {
-  const std::size_t used = untrimmed_ ? outWritten_ : out.size();
-  if (out.size() < used + kRoom) out.resize(GrownSize(out, used, kRoom));
+// A pass writes into bytes of its own, which End appends to out: out is
+// not grown ahead and filled twice.
+[[gnu::always_inline]] inline TieWriter::Pass TieWriter::Begin() {
+  outBytes_.reserve(kRoom);
   return Pass{bytes_.data(),
               standing_.data(),
               standing_.size(),
@@ -114,7 +136,7 @@ std::uint64_t Word(const std::uint64_t* bits, std::size_t words,
               done_,
               previous_,
               pending_,
-              {out.data() + used, out.data() + out.size()}};
+              {outBytes_.data(), outBytes_.data() + outBytes_.capacity()}};
 }
 
 [[gnu::always_inline]] inline void TieWriter::End(const Pass& pass,
@@ -122,56 +144,55 @@ std::uint64_t Word(const std::uint64_t* bits, std::size_t words,
   done_ = pass.done;
   previous_ = pass.previous;
   pending_ = pass.pending;
-  outWritten_ = static_cast<std::size_t>(pass.room.at - out.data());
-  untrimmed_ = true;
+  out.append(outBytes_.data(),
+             static_cast<std::size_t>(pass.room.at - outBytes_.data()));
+  outBytes_.clear();
 }
 
-void TieWriter::Trim(std::string& out) {
-  if (untrimmed_) out.resize(outWritten_);
-  untrimmed_ = false;
-}
-
-// Decides the ties of the next chunk and writes the chunk before it.
+// Classifies the next chunk and writes the chunk before it.
 template <bool kFeeds>
-[[gnu::always_inline]] inline void TieWriter::Step(Pass& pass,
-                                                   std::string& out) {
+[[gnu::always_inline]] inline void TieWriter::Step(Pass& pass) {
+  Decide(pass, Classify<kFeeds>(pass.bytes + pass.done,
+                                Word(pass.quiet, pass.quietWords, pass.done)));
+}
+
+// Decides the ties of the next chunk, whose bits are known, and writes the
+// chunk before it.
+[[gnu::always_inline]] inline void TieWriter::Decide(Pass& pass,
+                                                     ChunkBits bits) {
   const char* chunk = pass.bytes + pass.done;
-  ChunkBits bits =
-      Classify<kFeeds>(chunk, Word(pass.quiet, pass.quietWords, pass.done));
   const ChunkTies ties = TiedGaps(bits, pass.previous, chunk);
   // Before the first chunk stands no separator of the text, only the start.
   if (pass.done >= kChunk)
-    WriteChunk(pass, pass.done - kChunk, pass.pending | ties.before, kChunk,
-               out);
+    WriteChunk(pass, pass.done - kChunk, pass.pending | ties.before, kChunk);
   pass.pending = ties.own;
   pass.previous = bits;
   pass.done += kChunk;
 }
 
 // Kept lines have line feeds for separators; joined ones none.
-void TieWriter::Steps(Pass& pass, std::size_t until, std::string& out) {
+void TieWriter::Steps(Pass& pass, std::size_t until) {
   if (pass.keptLines) {
-    while (pass.done < until) Step<true>(pass, out);
+    while (pass.done < until) Step<true>(pass);
   } else {
-    while (pass.done < until) Step<false>(pass, out);
+    while (pass.done < until) Step<false>(pass);
   }
 }
 
 [[gnu::always_inline]] inline void TieWriter::WriteChunk(Pass& pass,
                                                          std::size_t offset,
                                                          std::uint64_t ties,
-                                                         std::size_t length,
-                                                         std::string& out) {
+                                                         std::size_t length) {
   const char* chunk = pass.bytes + offset;
   ties &= BitsBelow(length);
   const std::uint64_t standing =
       Word(pass.standing, pass.standingWords, offset) & BitsBelow(length);
   if (standing != 0) {
-    pass.room = WriteStanding(pass.room, chunk, ties, standing, length, out);
+    pass.room = WriteStanding(pass.room, chunk, ties, standing, length);
     return;
   }
   if (static_cast<std::size_t>(pass.room.limit - pass.room.at) < kRoom)
-    pass.room = Grow(out, pass.room, kRoom);
+    pass.room = Grow(outBytes_, pass.room, kRoom);
   char* at = pass.room.at;
   // Each chunk is copied whole, and after each tie the rest of it again,
   // behind the entity; what lies past the chunk is written over later.
@@ -187,15 +208,14 @@ void TieWriter::Steps(Pass& pass, std::size_t until, std::string& out) {
 
 // A chunk with bytes that stand for others, written piece by piece.
 Room TieWriter::WriteStanding(Room room, const char* chunk, std::uint64_t ties,
-                              std::uint64_t standing, std::size_t length,
-                              std::string& out) {
+                              std::uint64_t standing, std::size_t length) {
   std::size_t need = kRoom;
   for (int i = 0; i < std::popcount(standing); ++i) {
     const Written& written = written_[firstWritten_ + i];
     need += std::max(written.untied, written.tied);
   }
   if (static_cast<std::size_t>(room.limit - room.at) < need)
-    room = Grow(out, room, need);
+    room = Grow(outBytes_, room, need);
   char* at = room.at;
   std::size_t from = 0;
   for (std::uint64_t events = ties | standing; events != 0;
@@ -221,16 +241,14 @@ Room TieWriter::WriteStanding(Room room, const char* chunk, std::uint64_t ties,
   return {at + (length - from), room.limit};
 }
 
-void TieWriter::Write(std::string& out) {
-  StepWhole(out);
-  Trim(out);
-}
+void TieWriter::Write(std::string& out) { StepWhole(out); }
 
 // Classifies every whole chunk and writes those whose ties are decided.
 void TieWriter::StepWhole(std::string& out) {
   if (bytes_.size() - done_ < kChunk) return;
-  Pass pass = Begin(out);
-  Steps(pass, bytes_.size() - kChunk + 1, out);
+  waitingKnown_ = false;
+  Pass pass = Begin();
+  Steps(pass, bytes_.size() - kChunk + 1);
   End(pass, out);
   DropWritten();
 }
@@ -263,38 +281,115 @@ void TieWriter::DropWritten() {
 
 std::size_t TieWriter::TextFrom(std::string_view text, std::size_t at,
                                 bool markup, bool joinedLines,
-                                std::string& out) {
-  for (;;) {
-    if (bytes_.size() - done_ >= kCompactAt) StepWhole(out);
+                                const AfterWord& afterWord, std::string& out) {
+  for (bool more = at < text.size(); more;) {
+    StepWhole(out);
     // Room for the runs until the written text is dropped again.
-    char* bytes = bytes_.room(kCompactAt + 2 * kChunk);
-    std::size_t size = 0;
-    bool more = true;
-    while (more && at < text.size() && size < kCompactAt) {
-      const char* window = text.data() + at;
-      const std::size_t known = std::min(text.size() - at, kChunk + 1);
-      // The last window is read from a copy, where control codes end it,
-      // before a last byte that may start a no-break space.
-      char last[2 * kChunk];
-      if (known <= kChunk) {
-        std::memset(last, 0, sizeof last);
-        std::memcpy(last, window, known - (window[known - 1] == '\xC2'));
-        window = last;
-      }
-      const TextRun run =
-          TextRunAt(window, known, at > 0 && IsWordByte(text[at - 1]), markup);
-      if (joinedLines) {
-        CopyFeedsAsSpaces(bytes + size, window);
-      } else {
-        std::memcpy(bytes + size, window, kChunk);
-      }
-      size += run.length;
-      at += run.length;
-      more = run.goesOn;
-    }
-    bytes_.added(size);
-    if (!more || at == text.size()) return at;
+    bytes_.reserve(bytes_.size() + kCompactAt + 4 * kChunk);
+    Pass pass = Begin();
+    more = Runs(pass, text, at, markup, joinedLines, afterWord);
+    End(pass, out);
+    if (more) DropWritten();
   }
+  return at;
+}
+
+// Takes runs until one stops short or the written text is to be dropped;
+// true in the second case. A run's bits go straight into the chunk that it
+// fills, behind those of the bytes already waiting for it.
+[[gnu::always_inline]] inline bool TieWriter::Runs(Pass& pass,
+                                                   std::string_view text,
+                                                   std::size_t& at, bool markup,
+                                                   bool joinedLines,
+                                                   const AfterWord& afterWord) {
+  ChunkBits partial = Resume(pass);
+  char* bytes = bytes_.data();
+  std::size_t size = bytes_.size();
+  std::size_t waiting = size - pass.done;
+  bool more = false;
+  while (at < text.size()) {
+    const char* window = text.data() + at;
+    const std::size_t known = std::min(text.size() - at, kChunk + 1);
+    // The last window is read from a copy, where control codes end it,
+    // before a last byte that may start a no-break space.
+    char last[2 * kChunk];
+    if (known <= kChunk) {
+      std::memset(last, 0, sizeof last);
+      std::memcpy(last, window, known - (window[known - 1] == '\xC2'));
+      window = last;
+    }
+    const TextRun run =
+        TextRunAt(window, known, at > 0 && IsWordByte(text[at - 1]), markup);
+    if (run.length == 0) break;
+    if (joinedLines) {
+      CopyFeedsAsSpaces(bytes + size, window);
+    } else {
+      std::memcpy(bytes + size, window, kChunk);
+    }
+    const std::uint64_t kept = BitsBelow(run.length);
+    const ChunkBits bits{run.bits.separators & kept, run.bits.gaps & kept,
+                         run.bits.marks & kept, run.bits.high & kept};
+    ChunkBits chunk{partial.separators | bits.separators << waiting,
+                    partial.gaps | bits.gaps << waiting,
+                    partial.marks | bits.marks << waiting,
+                    partial.high | bits.high << waiting};
+    size += run.length;
+    at += run.length;
+    if (waiting + run.length < kChunk) {
+      partial = chunk;
+      waiting += run.length;
+    } else {
+      const auto rest = [&](std::uint64_t of) {
+        return waiting == 0 ? 0 : of >> (64 - waiting);
+      };
+      partial = {rest(bits.separators), rest(bits.gaps), rest(bits.marks),
+                 rest(bits.high)};
+      waiting += run.length - kChunk;
+      Decide(pass, chunk);
+    }
+    if (pass.done >= kCompactAt) {
+      more = true;
+      break;
+    }
+    if (run.goesOn) continue;
+    bytes_.added(size - bytes_.size());
+    waiting_ = partial;
+    waitingKnown_ = true;
+    const std::size_t next = afterWord.take(afterWord.taker, text, at);
+    if (next == at) return false;
+    at = next;
+    partial = Resume(pass);
+    bytes = bytes_.data();
+    size = bytes_.size();
+    waiting = size - pass.done;
+  }
+  bytes_.added(size - bytes_.size());
+  waiting_ = partial;
+  waitingKnown_ = true;
+  return more;
+}
+
+ChunkBits TieWriter::Resume(Pass& pass) {
+  pass.bytes = bytes_.data();
+  pass.standing = standing_.data();
+  pass.standingWords = standing_.size();
+  pass.quiet = quiet_.data();
+  pass.quietWords = quiet_.size();
+  if (waitingKnown_) return waiting_;
+  while (bytes_.size() - pass.done >= kChunk) {
+    if (pass.keptLines) {
+      Step<true>(pass);
+    } else {
+      Step<false>(pass);
+    }
+  }
+  const std::uint64_t below = BitsBelow(bytes_.size() - pass.done);
+  const std::uint64_t quiet = Word(pass.quiet, pass.quietWords, pass.done);
+  const ChunkBits bits = pass.keptLines
+                             ? Classify<true>(pass.bytes + pass.done, quiet)
+                             : Classify<false>(pass.bytes + pass.done, quiet);
+  return {bits.separators & below, bits.gaps & below, bits.marks & below,
+          bits.high & below};
 }
 
 void TieWriter::Close(std::string& out) {
@@ -303,13 +398,12 @@ void TieWriter::Close(std::string& out) {
     // The run ends at a separator of its own, which is not written.
     bytes_.push_back(' ');
     bytes_.appendZeros(2 * kChunk);
-    Pass pass = Begin(out);
-    Steps(pass, end + 1, out);
+    Pass pass = Begin();
+    Steps(pass, end + 1);
     const std::size_t last = pass.done - kChunk;
-    if (end > last) WriteChunk(pass, last, pass.pending, end - last, out);
+    if (end > last) WriteChunk(pass, last, pass.pending, end - last);
     End(pass, out);
   }
-  Trim(out);
   bytes_.clear();
   std::fill(standing_.begin(), standing_.end(), 0);
   std::fill(quiet_.begin(), quiet_.end(), 0);
@@ -319,6 +413,8 @@ void TieWriter::Close(std::string& out) {
   done_ = 0;
   previous_ = kRunStart;
   pending_ = 0;
+  waiting_ = {};
+  waitingKnown_ = true;
 }
 
 }  // namespace lumvik::detail

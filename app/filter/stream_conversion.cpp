@@ -77,8 +77,10 @@ InputEnd StreamConversion::Add(int fd, const std::string& name) {
   try {
     const InputEnd end = Read(fd, name);
     if (end == InputEnd::kStopped) return end;
-    // Joined, each input ends a line, also without a final line break.
-    return join_ && !Feed("\n") ? Stop() : end;
+    // Joined, each input ends a line, also without a final line break; not
+    // inside an element that keeps its line breaks, whose content it would
+    // lengthen at every run.
+    return join_ && !converter_->InRawElement() && !Feed("\n") ? Stop() : end;
   } catch (const std::bad_alloc&) {
     ReportError(name, ENOMEM);
     return InputEnd::kStopped;
@@ -87,9 +89,10 @@ InputEnd StreamConversion::Add(int fd, const std::string& name) {
 
 bool StreamConversion::Finish() {
   try {
+    const bool inRaw = converter_->InRawElement();
     converter_->Finish(out_);
     wrote_ |= !out_.empty();
-    if (join_ && wrote_) out_ += '\n';
+    if (join_ && wrote_ && !inRaw) out_ += '\n';
     if (Flush()) return true;
     Stop();
     return false;

@@ -19,6 +19,8 @@ struct TextRun {
   std::size_t length = 0;
   // The text goes on the same way after the run, from the next window.
   bool goesOn = false;
+  // The window's bits as the text to tie takes them, good below length.
+  ChunkBits bits;
 };
 
 // The first known bytes of the window are text, 65 at most; after them come
@@ -27,17 +29,18 @@ struct TextRun {
                                                 std::size_t known,
                                                 bool wordBefore, bool markup) {
   const simd::Block<64> block(window);
-  const std::uint64_t spaces = block.Equal(' ').Bits();
-  const std::uint64_t feeds = block.Equal('\n').Bits();
-  const char next = known > 64 ? window[64] : '\0';
+  const simd::Matches<64> leads = block.Equal('\xC2');
   // Bytes that the line joiner looks at itself: control codes, markup and
-  // references, a no-break space, and two spaces in a row.
-  std::uint64_t stops =
-      (markup ? block.AtMost('\x1F') | block.Equal('<') | block.Equal('&')
-              : block.AtMost('\x1F'))
-          .Bits();
-  stops |= block.Equal('\xC2').Bits() & ((block.Equal('\xA0').Bits() >> 1) |
-                                         (std::uint64_t{next == '\xA0'} << 63));
+  // references, the lead byte of a no-break space (and of the few other
+  // characters that share it).
+  simd::Matches<64> special = block.AtMost('\x1F') | leads;
+  if (markup) special = special | block.Equal('<') | block.Equal('&');
+  std::uint64_t stops = special.Bits();
+  // Spaces and line feeds together, told apart by the stops.
+  const std::uint64_t blanks = (block.Equal(' ') | block.Equal('\n')).Bits();
+  const std::uint64_t feeds = blanks & stops;
+  const std::uint64_t spaces = blanks & ~stops;
+  const char next = known > 64 ? window[64] : '\0';
   stops |= spaces & ((spaces >> 1) | (std::uint64_t{next == ' '} << 63));
   const bool wordAfter = IsWordByte(next) && next != '\xC2' &&
                          !(markup && (next == '<' || next == '&'));
@@ -48,6 +51,10 @@ struct TextRun {
                               ((words >> 1) | (std::uint64_t{wordAfter} << 63));
   stops &= ~joins;
   TextRun run;
+  run.bits.separators = spaces | joins;
+  run.bits.gaps = run.bits.separators;
+  run.bits.high = block.High();
+  run.bits.marks = MarksIn(block, leads, run.bits.high);
   const auto stop = static_cast<std::size_t>(std::countr_zero(stops));
   run.goesOn = stop == 64 && (wordAfter || ((spaces | joins) >> 63) == 0);
   // The run ends at a word byte: what stands after it is for the next.

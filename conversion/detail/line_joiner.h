@@ -39,6 +39,9 @@ class LineJoiner {
     return !keep_ && mode_ == Mode::kText && lineHasContent_ && held_.empty() &&
            stretch_.untied.empty() && !spill_;
   }
+  // The text so far ends inside an element whose content passes as it
+  // stands.
+  bool InRawElement() const { return mode_ == Mode::kRaw; }
 
  private:
   enum class Mode { kText, kTag, kRaw, kReference };
@@ -60,6 +63,9 @@ class LineJoiner {
   std::size_t Text(std::string_view text, std::size_t at, bool markup,
                    std::string& out);
   std::size_t AfterWord(std::string_view text, std::size_t at, bool markup);
+  template <bool kMarkup>
+  static std::size_t TakeAfterWord(void* joiner, std::string_view text,
+                                   std::size_t at);
   // Before every piece of content: the join, the blanks held.
   void Content();
   void CommitHeld();
@@ -98,6 +104,8 @@ class LineJoiner {
   std::string committing_;
   bool heldBreak_ = false;
   Stretch stretch_;
+  // The stretch that AfterWord reads, kept for its room.
+  Stretch quick_;
   // After a stretch too long, what follows it up to the next word is
   // written as it stands.
   bool spill_ = false;

@@ -92,15 +92,30 @@ constexpr std::uint64_t NameKey(std::string_view name) {
   return key;
 }
 
-// The keys of the names in kBlockNames of up to eight bytes, and the longer
-// names.
-inline constexpr auto kBlockKeys = [] {
-  std::array<std::uint64_t, std::size(kBlockNames)> keys{};
-  std::size_t count = 0;
-  for (const std::string_view name : kBlockNames)
-    if (name.size() <= 8) keys[count++] = NameKey(name);
-  for (; count < keys.size(); ++count) keys[count] = ~std::uint64_t{0};
-  return keys;
+// The keys of the names in kBlockNames of up to eight bytes, each in its
+// own place of a table: at the top bits of the key times a multiplier that
+// gives no two keys the same place, found once by trying.
+struct BlockTable {
+  static constexpr int kBits = 10;
+  std::uint64_t multiplier = 0;
+  std::array<std::uint64_t, 1 << kBits> keys{};
+  constexpr std::size_t PlaceOf(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * multiplier) >> (64 - kBits));
+  }
+};
+inline constexpr BlockTable kBlockTable = [] {
+  for (std::uint64_t seed = 1;; ++seed) {
+    BlockTable table;
+    table.multiplier = seed * 0x9E3779B97F4A7C15 | 1;
+    bool taken = false;
+    for (const std::string_view name : kBlockNames) {
+      if (name.size() > 8) continue;
+      std::uint64_t& place = table.keys[table.PlaceOf(NameKey(name))];
+      taken |= place != 0;
+      place = NameKey(name);
+    }
+    if (!taken) return table;
+  }
 }();
 inline constexpr std::string_view kLongBlockNames[] = {
     "blockquote", "figcaption", "plaintext"};
@@ -109,18 +124,25 @@ inline constexpr std::string_view kLongBlockNames[] = {
 // case, is one of kBlockNames.
 inline bool EndsRun(std::string_view tag) {
   std::size_t at = tag[1] == '/' ? 2 : 1;
-  char name[10];
-  std::size_t length = 0;
+  const std::size_t from = at;
+  std::uint64_t key = 0;
   for (; at < tag.size() && !IsNameEnd(tag[at]); ++at) {
-    if (length == sizeof name) return false;
-    name[length++] = Lower(tag[at]);
+    if (at - from == 8) {
+      // A longer name, of which three end the run.
+      std::size_t end = at;
+      while (end < tag.size() && !IsNameEnd(tag[end])) ++end;
+      if (end - from > 10) return false;
+      char name[10];
+      for (std::size_t i = from; i < end; ++i) name[i - from] = Lower(tag[i]);
+      const std::string_view lower(name, end - from);
+      return std::find(std::begin(kLongBlockNames), std::end(kLongBlockNames),
+                       lower) != std::end(kLongBlockNames);
+    }
+    key = key << 8 | static_cast<unsigned char>(Lower(tag[at]));
   }
-  const std::string_view lower(name, length);
-  if (length > 8)
-    return std::find(std::begin(kLongBlockNames), std::end(kLongBlockNames),
-                     lower) != std::end(kLongBlockNames);
-  return std::binary_search(kBlockKeys.begin(), kBlockKeys.end(),
-                            NameKey(lower));
+  if (at == from) return false;
+  key <<= 8 * (8 - (at - from));
+  return kBlockTable.keys[kBlockTable.PlaceOf(key)] == key;
 }
 
 }  // namespace lumvik::detail

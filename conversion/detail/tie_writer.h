@@ -25,6 +25,7 @@ class Bytes {
   const char* data() const { return data_.get(); }
   char* data() { return data_.get(); }
   std::size_t size() const { return size_; }
+  std::size_t capacity() const { return capacity_; }
   void reserve(std::size_t size) {
     if (size <= capacity_) return;
     capacity_ = std::max(size, 2 * capacity_);
@@ -40,25 +41,6 @@ class Bytes {
   void push_back(char c) {
     reserve(size_ + 1);
     data_[size_++] = c;
-  }
-  // Appends with every line feed written as a space.
-  void appendFeedsAsSpaces(std::string_view bytes) {
-    reserve(size_ + bytes.size());
-    char* to = data_.get() + size_;
-    std::size_t at = 0;
-    if (bytes.size() >= 64) {
-      for (; at + 64 <= bytes.size(); at += 64)
-        CopyFeedsAsSpaces(to + at, bytes.data() + at);
-      // The last 64 bytes again, overlapping: no byte by byte tail.
-      if (at < bytes.size()) {
-        at = bytes.size() - 64;
-        CopyFeedsAsSpaces(to + at, bytes.data() + at);
-      }
-      at = bytes.size();
-    }
-    for (; at < bytes.size(); ++at)
-      to[at] = bytes[at] == '\n' ? ' ' : bytes[at];
-    size_ += bytes.size();
   }
   // Room for count more bytes, written in place and then added.
   char* room(std::size_t count) {
@@ -83,6 +65,13 @@ class Bytes {
   std::size_t capacity_ = 0;
 };
 
+// What takes over where the text to tie stops, right after a word: gives
+// where it goes on, after adding what it took, or at when it takes nothing.
+struct AfterWord {
+  std::size_t (*take)(void* taker, std::string_view text, std::size_t at);
+  void* taker;
+};
+
 // Where the output is written, and how far it has room.
 struct Room {
   char* at;
@@ -101,11 +90,7 @@ class TieWriter {
   explicit TieWriter(bool keptLines) : keptLines_(keptLines) {}
 
   // Bytes of words, single spaces and line feeds between them, as they are.
-  void Text(std::string_view bytes) { bytes_.append(bytes); }
-  // The same, but every line feed is the space that joins two lines.
-  void JoinedLines(std::string_view bytes) {
-    bytes_.appendFeedsAsSpaces(bytes);
-  }
+  void Text(std::string_view bytes);
   // A separator that holds a gap, written as untied, or as tied when tied.
   void Separator(std::string_view untied, std::string_view tied);
   // A separator without a gap, such as a no-break space: never tied.
@@ -118,10 +103,10 @@ class TieWriter {
   // Takes the text from at on straight into the text to tie, for as long as
   // it is words, single spaces and line feeds between two words (with
   // joinedLines, each one written as a space); gives where it stopped. With
-  // markup, '<' and '&' stop it. Out may stay longer than what is written
-  // until the next Write or Close.
+  // markup, '<' and '&' stop it; where it stops, afterWord may take more.
   std::size_t TextFrom(std::string_view text, std::size_t at, bool markup,
-                       bool joinedLines, std::string& out);
+                       bool joinedLines, const AfterWord& afterWord,
+                       std::string& out);
   // Writes every chunk whose ties are decided.
   void Write(std::string& out);
   // The run of text ends here: writes the rest and starts afresh.
@@ -146,22 +131,28 @@ class TieWriter {
 
   void Stand(char visible, std::string_view untied, std::string_view tied,
              bool quiet);
-  Pass Begin(std::string& out);
+  // Keeps the bits of the bytes that wait for a whole chunk known, for a few
+  // more bytes, or forgets them.
+  void Waiting(std::string_view bytes, bool quiet);
+  Pass Begin();
   void End(const Pass& pass, std::string& out);
   // Classifies the next chunk and writes the chunk before it.
   template <bool kFeeds>
-  void Step(Pass& pass, std::string& out);
+  void Step(Pass& pass);
+  void Decide(Pass& pass, ChunkBits bits);
+  bool Runs(Pass& pass, std::string_view text, std::size_t& at, bool markup,
+            bool joinedLines, const AfterWord& afterWord);
+  // After bytes added outside a pass: its pointers and the chunks that they
+  // filled.
+  ChunkBits Resume(Pass& pass);
   void StepWhole(std::string& out);
   void DropWritten();
-  // Cuts out back to what is written.
-  void Trim(std::string& out);
   // Steps while fewer than until bytes are classified.
-  void Steps(Pass& pass, std::size_t until, std::string& out);
+  void Steps(Pass& pass, std::size_t until);
   void WriteChunk(Pass& pass, std::size_t offset, std::uint64_t ties,
-                  std::size_t length, std::string& out);
+                  std::size_t length);
   Room WriteStanding(Room room, const char* chunk, std::uint64_t ties,
-                     std::uint64_t standing, std::size_t length,
-                     std::string& out);
+                     std::uint64_t standing, std::size_t length);
 
   // The bytes not yet written, from the start of a chunk; a bit per byte
   // for those that stand for other bytes (in written_, in order from
@@ -177,10 +168,12 @@ class TieWriter {
   std::size_t done_ = 0;
   ChunkBits previous_ = kRunStart;
   std::uint64_t pending_ = 0;
+  // The bits of the bytes after the classified ones, when known.
+  ChunkBits waiting_;
+  bool waitingKnown_ = true;
   const bool keptLines_;
-  // Out is written up to outWritten_, and with untrimmed_ longer than that.
-  std::size_t outWritten_ = 0;
-  bool untrimmed_ = false;
+  // Where a pass writes, before it goes to out.
+  Bytes outBytes_;
 };
 
 }  // namespace lumvik::detail

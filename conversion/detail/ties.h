@@ -5,6 +5,7 @@
 // mark, is looked at; the rest are words of two or more characters.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <string_view>
@@ -37,6 +38,32 @@ inline constexpr ChunkBits kRunStart{std::uint64_t{1} << 63, 0, 0, 0};
 // The longest word that may tie: four characters of four bytes.
 inline constexpr int kLongestTyingWord = 16;
 
+// The bytes that may start a word of marks, given the bytes 0xC2 and those
+// above 0x7F.
+[[gnu::always_inline]] inline std::uint64_t MarksIn(
+    const simd::Block<64>& block, const simd::Matches<64>& leads,
+    std::uint64_t high) {
+  // As lower case, the ASCII ones are below '0', from '8' to '?' and from
+  // '{' on; of the others, below '0' and from '{' on as signed bytes, the
+  // lead bytes of the marks count.
+  const simd::Block<64> folded = block.With('\x20');
+  return (folded.SignedBelow('0') | folded.Masked('\xF8', '8') |
+          folded.SignedAbove('z'))
+             .Bits() &
+         (~high | (leads | block.Equal('\xE2')).Bits());
+}
+
+// The same bytes as MarksIn, one at a time.
+inline constexpr std::array<bool, 256> kMarksIn = [] {
+  std::array<bool, 256> marks{};
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    const auto folded = static_cast<signed char>(byte | 0x20);
+    marks[byte] = (folded < '0' || (folded & 0xF8) == '8' || folded > 'z') &&
+                  (byte < 0x80 || byte == 0xC2 || byte == 0xE2);
+  }
+  return marks;
+}();
+
 // With kLineFeeds, a line feed is a separator too; quiet marks the bytes
 // that stand for separators without a gap.
 template <bool kLineFeeds>
@@ -47,16 +74,22 @@ template <bool kLineFeeds>
   if constexpr (kLineFeeds) spaces = spaces | block.Equal('\n');
   const std::uint64_t separators = spaces.Bits() | quiet;
   const std::uint64_t high = block.High();
-  // As lower case, the marks are below '0', from '8' to '?' and from '{'.
-  const simd::Block<64> folded = block.With('\x20');
-  const std::uint64_t marks =
-      ((folded.SignedBelow('0') | folded.Masked('\xF8', '8') |
-        folded.SignedAbove('z'))
-           .Bits() &
-       ~high) |
-      (block.Equal('\xE2') | block.Equal('\xC2')).Bits();
-  return {separators, separators & ~quiet, marks, high};
+  return {separators, separators & ~quiet,
+          MarksIn(block, block.Equal('\xC2'), high), high};
 }
+
+// The first bytes of the marks that open and close, exactly: the words that
+// may tie of those that Classify finds.
+inline constexpr std::array<bool, 256> kMayStartMarks = [] {
+  std::array<bool, 256> may{};
+  for (unsigned byte = 0; byte < 0x80; ++byte) {
+    const CharacterClass c = kByteClasses[byte];
+    may[byte] = c == CharacterClass::kOpening || c == CharacterClass::kClosing;
+  }
+  may[0xC2] = true;
+  may[0xE2] = true;
+  return may;
+}();
 
 enum class WordTie { kNone, kAfter, kBefore };
 
@@ -104,6 +137,14 @@ struct ChunkTies {
 // previous holds the bits of the chunk before (whose bytes stand before
 // chunk), or kRunStart; bits gets the starts of its words that may be of
 // marks, for the chunk after.
+// The tie of a word of two to sixteen bytes from start to the separator at
+// end, found by TieOf; kept out of line, where the words come rarely.
+[[gnu::noinline]] inline WordTie TieOfBytes(const char* chunk, int start,
+                                            int end) {
+  if (end - start < 2 || end - start > kLongestTyingWord) return WordTie::kNone;
+  return TieOf({chunk + start, static_cast<std::size_t>(end - start)});
+}
+
 [[gnu::always_inline]] inline ChunkTies TiedGaps(ChunkBits& bits,
                                                  const ChunkBits& previous,
                                                  const char* chunk) {
@@ -114,80 +155,71 @@ struct ChunkTies {
   const std::uint64_t s = bits.separators;
   const std::uint64_t s1 = back(s, previous.separators, 1);
   const std::uint64_t s2 = back(s, previous.separators, 2);
-  // Separators that a word ties: after it, or before it, at a bit of the
-  // 128 from the chunk before on (64 + i for byte i of this chunk).
+  // Separators that a word ties: after it, and before it, these at bit
+  // 64 + i for byte i, reaching into the chunk before.
   std::uint64_t after = 0;
-  std::uint64_t beforeHere = 0;
-  std::uint64_t beforeThere = 0;
-  const auto tieBefore = [&](int separator) {
-    if (separator >= 0) {
-      beforeHere |= std::uint64_t{1} << separator;
-    } else {
-      beforeThere |= std::uint64_t{1} << (64 + separator);
-    }
-  };
-  // Words of one byte, a separator on each side.
-  for (std::uint64_t word = s & ~s1 & s2; word != 0; word &= word - 1) {
+  unsigned __int128 before = 0;
+  // Words of one byte, a separator on each side: those that may be a mark
+  // are looked at, the rest tie the gap after them.
+  const std::uint64_t single = s & ~s1 & s2;
+  const std::uint64_t marked = single & back(bits.marks, previous.marks, 1);
+  after |= single & ~marked;
+  for (std::uint64_t word = marked; word != 0; word &= word - 1) {
     const int end = std::countr_zero(word);
     const CharacterClass c =
         kByteClasses[static_cast<unsigned char>(chunk[end - 1])];
     if (c == CharacterClass::kDash || c == CharacterClass::kClosing) {
-      tieBefore(end - 2);
+      before |= static_cast<unsigned __int128>(1) << (64 + end - 2);
     } else {
       after |= std::uint64_t{1} << end;
     }
   }
   // Words of two to four bytes, each above 0x7F: one character, maybe.
-  const std::uint64_t s3 = back(s, previous.separators, 3);
-  const std::uint64_t s4 = back(s, previous.separators, 4);
-  const std::uint64_t s5 = back(s, previous.separators, 5);
-  const std::uint64_t h1 = back(bits.high, previous.high, 1);
-  const std::uint64_t h2 = back(bits.high, previous.high, 2);
-  const std::uint64_t h3 = back(bits.high, previous.high, 3);
-  const std::uint64_t h4 = back(bits.high, previous.high, 4);
-  for (std::uint64_t maybe =
-           s & h1 & ((s3 & h2) | (s4 & h3 & h2) | (s5 & h4 & h3 & h2));
-       maybe != 0; maybe &= maybe - 1) {
-    const int end = std::countr_zero(maybe);
-    const int length = (s3 >> end) & 1 ? 2 : (s4 >> end) & 1 ? 3 : 4;
-    const std::string_view word(chunk + end - length,
-                                static_cast<std::size_t>(length));
-    // Those of a mark's first byte are words that may be of marks, below.
-    const Utf8Character character = Utf8CharacterAt(word);
-    if (word[0] == '\xE2' || word[0] == '\xC2' ||
-        character.length != word.size())
-      continue;
-    const CharacterClass c = ClassOf(character.code);
-    if (c == CharacterClass::kDash || c == CharacterClass::kClosing) {
-      tieBefore(end - length - 1);
-    } else {
-      after |= std::uint64_t{1} << end;
+  if ((bits.high | (previous.high >> 60)) != 0) {
+    const std::uint64_t s3 = back(s, previous.separators, 3);
+    const std::uint64_t s4 = back(s, previous.separators, 4);
+    const std::uint64_t s5 = back(s, previous.separators, 5);
+    const std::uint64_t h1 = back(bits.high, previous.high, 1);
+    const std::uint64_t h2 = back(bits.high, previous.high, 2);
+    const std::uint64_t h3 = back(bits.high, previous.high, 3);
+    const std::uint64_t h4 = back(bits.high, previous.high, 4);
+    for (std::uint64_t maybe =
+             s & h1 & ((s3 & h2) | (s4 & h3 & h2) | (s5 & h4 & h3 & h2));
+         maybe != 0; maybe &= maybe - 1) {
+      const int end = std::countr_zero(maybe);
+      const int length = (s3 >> end) & 1 ? 2 : (s4 >> end) & 1 ? 3 : 4;
+      // Those of a mark's first byte are words that may be of marks, below.
+      const char first = chunk[end - length];
+      if (first == '\xE2' || first == '\xC2') continue;
+      const WordTie tie = TieOfBytes(chunk, end - length, end);
+      if (tie == WordTie::kBefore) {
+        before |= static_cast<unsigned __int128>(1) << (64 + end - length - 1);
+      } else if (tie == WordTie::kAfter) {
+        after |= std::uint64_t{1} << end;
+      }
     }
   }
   // Longer words that may be of marks, from their first byte to the
   // separator after them: the last word of the chunk before, and those of
   // this one that end in it.
   const auto tryWord = [&](int start, int end) {
-    if (end - start < 2 || end - start > kLongestTyingWord) return;
-    switch (TieOf({chunk + start, static_cast<std::size_t>(end - start)})) {
-      case WordTie::kAfter:
-        after |= std::uint64_t{1} << end;
-        break;
-      case WordTie::kBefore:
-        tieBefore(start - 1);
-        break;
-      case WordTie::kNone:
-        break;
+    const WordTie tie = TieOfBytes(chunk, start, end);
+    if (tie == WordTie::kBefore) {
+      before |= static_cast<unsigned __int128>(1) << (64 + start - 1);
+    } else if (tie == WordTie::kAfter) {
+      after |= std::uint64_t{1} << end;
     }
   };
   if (previous.separators != 0 && s != 0) {
     const int start = 64 - std::countl_zero(previous.separators);
-    if (start < 64 && ((previous.marks >> start) & 1) != 0)
+    if (start < 64 && ((previous.marks >> start) & 1) != 0 &&
+        kMayStartMarks[static_cast<unsigned char>(chunk[start - 64])])
       tryWord(start - 64, std::countr_zero(s));
   }
   const std::uint64_t starts = ~s & s1 & bits.marks;
   for (std::uint64_t left = starts; left != 0; left &= left - 1) {
     const int start = std::countr_zero(left);
+    if (!kMayStartMarks[static_cast<unsigned char>(chunk[start])]) continue;
     const std::uint64_t later =
         start == 63 ? 0 : s & (~std::uint64_t{0} << (start + 1));
     // Only the last word runs on into the next chunk.
@@ -197,6 +229,8 @@ struct ChunkTies {
   bits.marks = starts;
   // A word ties a gap after it when one follows, or one before it that has
   // a word before it in turn.
+  const auto beforeHere = static_cast<std::uint64_t>(before >> 64);
+  const auto beforeThere = static_cast<std::uint64_t>(before);
   return {(after | (beforeHere & ~s1)) & bits.gaps,
           beforeThere & previous.gaps & ~(previous.separators << 1)};
 }
