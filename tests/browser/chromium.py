@@ -41,7 +41,7 @@ def render(page, widths=WIDTHS):
         if os.geteuid() == 0:
             command.insert(1, "--no-sandbox")
         try:
-            done = subprocess.run(command, capture_output=True, timeout=50,
+            done = subprocess.run(command, capture_output=True, timeout=int(os.environ.get("CHROMIUM_TIMEOUT", 50)),
                                   env=dict(os.environ, LANG="C.UTF-8"))
         except subprocess.TimeoutExpired:
             raise SystemExit("chromium did not finish within 50 s")
