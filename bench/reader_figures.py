@@ -134,7 +134,7 @@ def main():
             for mode, options in MODES:
                 key = "%s %s" % (label, mode)
                 variants[key], unstable[key] = convert_each(path, units, options, args.jobs * 2)
-        figures = measure(units, variants, names, WIDTHS, jobs=args.jobs)
+        figures = measure(units, variants, names, WIDTHS, jobs=args.jobs, timeout=300)
         for key, f in figures.items():
             f.unstable = len(unstable.get(key, []))
             totals.setdefault(key, Figures()).merge(f)

@@ -21,7 +21,7 @@ def chromium():
     return found
 
 
-def render(page, widths=WIDTHS):
+def render(page, widths=WIDTHS, timeout=50):
     """page: the HTML text as it would be served; the probe is appended."""
     with open(PROBE, encoding="utf-8") as f:
         probe = f.read()
@@ -41,10 +41,10 @@ def render(page, widths=WIDTHS):
         if os.geteuid() == 0:
             command.insert(1, "--no-sandbox")
         try:
-            done = subprocess.run(command, capture_output=True, timeout=int(os.environ.get("CHROMIUM_TIMEOUT", 50)),
+            done = subprocess.run(command, capture_output=True, timeout=timeout,
                                   env=dict(os.environ, LANG="C.UTF-8"))
         except subprocess.TimeoutExpired:
-            raise SystemExit("chromium did not finish within 50 s")
+            raise SystemExit("chromium did not finish within %d s" % timeout)
     dom = done.stdout.decode("utf-8", "replace")
     found = RESULT.search(dom)
     if done.returncode != 0 or not found:

@@ -46,18 +46,21 @@ def rows(result, paragraph, width):
     character, segment of its last]. White space that the probe leaves
     unmeasured goes with the line before it."""
     lines, segments, text = result["lines"][str(width)], result["segments"], result["text"]
-    found = []
-    line = None
+    found, pieces, line = [], None, None
     for i in range(paragraph["start"], paragraph["end"]):
-        if lines[i] < 0:
-            if found and text[i] in COLLAPSIBLE:
-                found[-1][0] += text[i]
+        shown = lines[i]
+        if shown < 0:
+            if pieces is not None and text[i] in COLLAPSIBLE:
+                pieces.append(text[i])
             continue
-        if lines[i] != line:
-            found.append(["", segments[i], segments[i]])
-            line = lines[i]
-        found[-1][0] += text[i]
+        if shown != line:
+            pieces = []
+            found.append([pieces, segments[i], segments[i]])
+            line = shown
+        pieces.append(text[i])
         found[-1][2] = segments[i]
+    for row in found:
+        row[0] = "".join(row[0])
     return found
 
 
@@ -82,7 +85,9 @@ def visible_text(paragraph):
 
 
 def context(end, start):
-    return "...%s \u23ce %s..." % (end[-30:].replace("\n", " "), start[:20].replace("\n", " "))
+    """A place where a line wraps, the no-break space shown as \u2423."""
+    shown = (end[-30:] + " \u23ce " + start[:20]).replace("\n", " ")
+    return "...%s..." % shown.replace("\u00a0", "\u2423")
 
 
 class Figures:
@@ -93,16 +98,15 @@ class Figures:
 
     def __init__(self):
         self.paragraphs = self.lines = self.unstable = 0
-        self.widths = set()
         self.nbsp_starts, self.short_ends, self.text_changed = [], [], []
 
     def add(self, source, converted, names, widths):
-        """source, converted: probe results of the same paragraphs; names:
-        what to call each paragraph in an example."""
-        if len(source["paragraphs"]) != len(converted["paragraphs"]):
-            raise SystemExit("the converted page has %d paragraphs, the source %d" %
-                             (len(converted["paragraphs"]), len(source["paragraphs"])))
-        self.widths |= set(widths)
+        """source, converted: probe results of pages of the same paragraphs,
+        the source's page perhaps with more after them; names: what to call
+        each paragraph in an example."""
+        if len(converted["paragraphs"]) != len(names) or len(source["paragraphs"]) < len(names):
+            raise SystemExit("the converted page has %d paragraphs, the source %d, of %d" %
+                             (len(converted["paragraphs"]), len(source["paragraphs"]), len(names)))
         for name, before, after in zip(names, source["paragraphs"], converted["paragraphs"]):
             self.paragraphs += 1
             if visible_text(before) != visible_text(after):
@@ -122,7 +126,6 @@ class Figures:
         self.paragraphs += other.paragraphs
         self.lines += other.lines
         self.unstable += other.unstable
-        self.widths |= other.widths
         self.nbsp_starts += other.nbsp_starts
         self.short_ends += other.short_ends
         self.text_changed += other.text_changed
@@ -144,20 +147,26 @@ def read_units(path):
         return [unit.strip("\n") for unit in f.read().split("\n%\n") if unit.strip()]
 
 
-def measure(source_units, variants, names, widths, batch=100, jobs=4):
-    """Figures of each variant (name: its units, the source converted) and
-    of the source itself, rendered in pages of batch paragraphs on jobs
-    Chromiums at once."""
-    starts = range(0, len(source_units), batch)
-    pages = [("source", k) for k in starts] + [(v, k) for v in variants for k in starts]
+def measure(source_units, variants, names, widths, batch=100, jobs=4, timeout=50):
+    """Figures of each variant (name: its units, the first of the source's
+    converted) and of the source itself, rendered in pages of batch
+    paragraphs on jobs Chromiums at once."""
+    variants = dict(variants, source=source_units)
+
+    def measure_batch(k):
+        source = render(page(source_units[k:k + batch]), widths, timeout)
+        found = {}
+        for variant, units in variants.items():
+            if k < len(units):
+                found[variant] = Figures()
+                converted = source if variant == "source" else render(
+                    page(units[k:k + batch]), widths, timeout)
+                found[variant].add(source, converted, names[k:min(k + batch, len(units))], widths)
+        return found
+
+    figures = {v: Figures() for v in variants}
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-        rendered = dict(zip(pages, pool.map(
-            lambda key: render(page((source_units if key[0] == "source" else variants[key[0]])
-                                    [key[1]:key[1] + batch]), widths), pages)))
-    figures = {}
-    for variant in ["source", *variants]:
-        figures[variant] = Figures()
-        for k in starts:
-            figures[variant].add(rendered["source", k], rendered[variant, k],
-                                 names[k:k + batch], widths)
+        for found in pool.map(measure_batch, range(0, len(source_units), batch)):
+            for variant, f in found.items():
+                figures[variant].merge(f)
     return figures
