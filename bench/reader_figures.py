@@ -2,10 +2,11 @@
 """What a reader sees of real Polish prose converted by each lumvik-convert
 given, side by side: each paragraph converted on its own (lines joined, and
 with --keep-lines), rendered in headless Chromium at 31 widths from 200 to
-800 px, and counted: lines that start with a no-break space, one-character
-words (letters, digits, &, behind opening brackets and quotes) at the end of
-a line that the paragraph goes on after, and paragraphs whose visible text
-changed (a no-break space read as a space). The prose: the fortunes of
+800 px, and counted: lines that wrapping starts with a no-break space (and,
+apart, those where the source has its own), one-character words (letters,
+digits, &, behind opening brackets and quotes) at the end of a line that the
+paragraph goes on after, and paragraphs whose visible text changed (a
+no-break space read as a space). The prose: the fortunes of
 fortunes-pl (as HTML text), the paragraphs of LibreOffice's Polish help
 (libreoffice-help-pl) and of KiCad's Polish manuals (kicad-doc-pl), with
 their inline tags and character references, those of what is installed.
@@ -99,6 +100,7 @@ def program(argument):
 def table(title, columns):
     rows = [("paragraphs", lambda f: f.paragraphs), ("rendered lines", lambda f: f.lines),
             ("lines starting with U+00A0", lambda f: len(f.nbsp_starts)),
+            ("the same, a U+00A0 of the source's own", lambda f: len(f.own_nbsp_starts)),
             ("one-character words at line ends", lambda f: len(f.short_ends)),
             ("paragraphs whose visible text changed", lambda f: len(f.text_changed)),
             ("paragraphs a second conversion changes", lambda f: f.unstable)]

@@ -2,11 +2,13 @@
 their lines wrap, which word ends a line and what starts the next, and their
 visible text. A paragraph is an element marked data-paragraph (probe.js)."""
 
+import bisect
 import concurrent.futures
 import html
 import re
 
 from chromium import render
+from lines import words
 
 PAGE = """<!doctype html>
 <meta charset="utf-8">
@@ -41,42 +43,57 @@ def one_character_word(word):
     return len(word) == 1 and (word.isalnum() or word == "&")
 
 
+class Row:
+    """One rendered line of a paragraph: its text, the index of its first
+    character, and the segments of its first and last characters."""
+
+    def __init__(self, first, segment):
+        self.first, self.pieces = first, []
+        self.first_segment = self.last_segment = segment
+
+    def text(self):
+        return "".join(self.pieces)
+
+
 def rows(result, paragraph, width):
-    """The lines of one paragraph at a width: [text, segment of its first
-    character, segment of its last]. White space that the probe leaves
-    unmeasured goes with the line before it."""
+    """The lines of one paragraph at a width. White space that the probe
+    leaves unmeasured goes with the line before it."""
     lines, segments, text = result["lines"][str(width)], result["segments"], result["text"]
-    found, pieces, line = [], None, None
+    found, line = [], None
     for i in range(paragraph["start"], paragraph["end"]):
         shown = lines[i]
         if shown < 0:
-            if pieces is not None and text[i] in COLLAPSIBLE:
-                pieces.append(text[i])
+            if found and text[i] in COLLAPSIBLE:
+                found[-1].pieces.append(text[i])
             continue
         if shown != line:
-            pieces = []
-            found.append([pieces, segments[i], segments[i]])
+            found.append(Row(i, segments[i]))
             line = shown
-        pieces.append(text[i])
-        found[-1][2] = segments[i]
-    for row in found:
-        row[0] = "".join(row[0])
+        found[-1].pieces.append(text[i])
+        found[-1].last_segment = segments[i]
     return found
 
 
-def soft_wraps(rows):
-    """(end of a line, start of the next) for each line that ends where the
-    text goes on in the same run of text, not at a <br>, a block or the
-    paragraph's end."""
-    return [(row[0], following[0]) for row, following in zip(rows, rows[1:])
-            if row[2] == following[1]]
-
-
 def line_ends(rows):
-    """The last word of each soft-wrapped line and the text of the next."""
-    for end, start in soft_wraps(rows):
-        words = GAP.split(end.rstrip(COLLAPSIBLE + "\u00a0"))
-        yield words[-1], start.lstrip(COLLAPSIBLE)
+    """For each line that ends where the text goes on in the same run of
+    text (not at a <br>, a block or the paragraph's end): the word that ends
+    it, None when the line ends inside a word (after a hyphen), and the next
+    line."""
+    texts = [row.text() for row in rows]
+    for k in range(len(rows) - 1):
+        if rows[k].last_segment != rows[k + 1].first_segment:
+            continue
+        end = texts[k].rstrip(COLLAPSIBLE + "\u00a0")
+        words = GAP.split(end)
+        starts_word = len(words) > 1 or k == 0 or \
+            rows[k - 1].last_segment != rows[k].first_segment or GAP.match(texts[k - 1][-1])
+        ends_word = end != texts[k] or GAP.match(texts[k + 1][0])
+        yield words[-1] if starts_word and ends_word else None, rows[k + 1], texts[k + 1]
+
+
+def gap_before(text, spans, k):
+    """The gap before word k of text (spans: its words)."""
+    return text[spans[k - 1][1] if k > 0 else 0:spans[k][0] if k < len(spans) else len(text)]
 
 
 def visible_text(paragraph):
@@ -99,6 +116,8 @@ class Figures:
     def __init__(self):
         self.paragraphs = self.lines = self.unstable = 0
         self.nbsp_starts, self.short_ends, self.text_changed = [], [], []
+        # Lines that start with a no-break space that the source has there.
+        self.own_nbsp_starts = []
 
     def add(self, source, converted, names, widths):
         """source, converted: probe results of pages of the same paragraphs,
@@ -113,20 +132,29 @@ class Figures:
                 self.text_changed.append(
                     "%s: %r shows as %r" % (name, *first_difference(
                         visible_text(before), visible_text(after))))
+            # Words of both, to tell a no-break space of the source's own.
+            original = source["text"][before["start"]:before["end"]]
+            original_words = words(original)
+            offsets = [span[0] + after["start"] for span in
+                       words(converted["text"][after["start"]:after["end"]])]
             for width in widths:
                 shown = rows(converted, after, width)
                 self.lines += len(shown)
-                for word, start in line_ends(shown):
+                for word, row, start in line_ends(shown):
+                    place = "%s, %d px: %s" % (name, width, context(word or "", start))
                     if start.startswith("\u00a0"):
-                        self.nbsp_starts.append("%s, %d px: %s" % (name, width, context(word, start)))
-                    if one_character_word(word):
-                        self.short_ends.append("%s, %d px: %s" % (name, width, context(word, start)))
+                        k = bisect.bisect_left(offsets, row.first)
+                        own = "\u00a0" in gap_before(original, original_words, k)
+                        (self.own_nbsp_starts if own else self.nbsp_starts).append(place)
+                    if word is not None and one_character_word(word):
+                        self.short_ends.append(place)
 
     def merge(self, other):
         self.paragraphs += other.paragraphs
         self.lines += other.lines
         self.unstable += other.unstable
         self.nbsp_starts += other.nbsp_starts
+        self.own_nbsp_starts += other.own_nbsp_starts
         self.short_ends += other.short_ends
         self.text_changed += other.text_changed
 
