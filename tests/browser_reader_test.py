@@ -30,12 +30,17 @@ MOST_SHORT_ENDS = 5
 BYTEWISE = "bytewise ties"
 
 
+def summary(figures):
+    return ("%d lines start with U+00A0, %d one-character words end one, "
+            "%d paragraphs show other text" % figures.counts())
+
+
 def report(name, figures, unstable, names):
     failed = False
     checks = [("a line starts with a no-break space", figures.nbsp_starts, 0),
               ("a one-character word ends a line", figures.short_ends, MOST_SHORT_ENDS),
               ("the visible text changed", figures.text_changed, 0),
-              ("a second conversion changes", ["%s" % names[k] for k in unstable], 0)]
+              ("a second conversion changes", [names[k] for k in unstable], 0)]
     for what, places, most in checks:
         if len(places) > most:
             failed = True
@@ -44,21 +49,24 @@ def report(name, figures, unstable, names):
             print("%s: %s at %d places:" % (name, what, len(places)))
         for place in places[:Figures.EXAMPLES]:
             print("      %s" % place)
-    print("%s: %d paragraphs, %d lines; %d, %d, %d" % (
-        name, figures.paragraphs, figures.lines, *figures.counts()))
+    print("%s: %d paragraphs, %d lines: %s" % (name, figures.paragraphs, figures.lines,
+                                             summary(figures)))
     return failed
+
+
+def sample(file, to_html=str):
+    found = read_units(os.path.join(here, file))
+    return [to_html(unit) for unit in found], ["%s#%d" % (file, k) for k in range(len(found))]
 
 
 def main():
     program = sys.argv[1]
-    units, names = [], []
-    for file, convert_to_html in [("reader_prose.txt", plain_to_html),
-                                  ("reader_pages.html", str), ("reader_cases.html", str)]:
-        found = read_units(os.path.join(here, file))
-        units += [convert_to_html(unit) for unit in found]
-        names += ["%s#%d" % (file, k) for k in range(len(found))]
-        if file == "reader_prose.txt":
-            prose = len(found)
+    prose, names = sample("reader_prose.txt", plain_to_html)
+    units = list(prose)
+    for file in ["reader_pages.html", "reader_cases.html"]:
+        found, found_names = sample(file)
+        units += found
+        names += found_names
 
     variants, unstable = {}, {}
     for mode, options in MODES:
@@ -66,23 +74,21 @@ def main():
     # The figures must see the faults they count: ties decided on the bytes,
     # as the first versions did, leave the rest of a run of blanks after a
     # tie, tie the last blank before a dash, and leave words after brackets.
-    variants[BYTEWISE] = [tie(join_lines(unit.splitlines())) for unit in units[:prose]]
+    variants[BYTEWISE] = [tie(join_lines(unit.splitlines())) for unit in prose]
     figures = measure(units, variants, names, WIDTHS)
 
     failed = False
     for mode, _ in MODES:
         failed |= report(mode, figures[mode], unstable[mode], names)
     for name in ["source", BYTEWISE]:
-        counts = figures[name].counts()
-        print("%s: %d, %d, %d" % (name, *counts))
+        print("%s: %s" % (name, summary(figures[name])))
     for name in names:
         if name.startswith("reader_cases") and not any(
                 place.startswith(name + ",") for place in figures["source"].short_ends):
             print("FAIL: %s: no width ends a line of it with a one-character word" % name)
             failed = True
     if 0 in figures[BYTEWISE].counts():
-        print("FAIL: bytewise ties show not every fault: %d, %d, %d" %
-              figures[BYTEWISE].counts())
+        print("FAIL: bytewise ties show not every fault: %s" % summary(figures[BYTEWISE]))
         failed = True
     sys.exit(1 if failed else 0)
 
