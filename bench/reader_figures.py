@@ -11,9 +11,11 @@ fortunes-pl (as HTML text), the paragraphs of LibreOffice's Polish help
 (libreoffice-help-pl) and of KiCad's Polish manuals (kicad-doc-pl), with
 their inline tags and character references, those of what is installed.
 
-Usage: bench/reader_figures.py [--sample N] [--jobs N] [LABEL=]PROGRAM...
+Usage: bench/reader_figures.py [--sample N] [--jobs N] [--examples N]
+                               [LABEL=]PROGRAM...
 PROGRAM is a lumvik-convert or a build folder holding one; --sample takes
-at most N paragraphs of each source, spread over it."""
+at most N paragraphs of each source, spread over it; --examples names that
+many places of each figure."""
 
 import argparse
 import glob
@@ -111,19 +113,21 @@ def table(title, columns):
         print("| %s | %s |" % (name, " | ".join(str(value(f)) for _, f in columns)))
 
 
-def examples(columns):
+def examples(columns, most):
     for name, f in columns:
         for title, places in [("line starts with U+00A0", f.nbsp_starts),
                               ("one-character word at a line end", f.short_ends),
                               ("visible text changed", f.text_changed)]:
-            for place in places[:Figures.EXAMPLES]:
+            for place in places[:most]:
                 print("  %s: %s: %s" % (name, title, place))
 
 
 def main():
-    parser = argparse.ArgumentParser(usage=__doc__.split("\n\n")[-2])
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--sample", type=int)
     parser.add_argument("--jobs", type=int, default=4)
+    parser.add_argument("--examples", type=int, default=Figures.EXAMPLES)
     parser.add_argument("programs", nargs="+", type=program)
     args = parser.parse_args()
 
@@ -144,7 +148,7 @@ def main():
             (key, figures[key]) for key in variants]
         table("%s: %d paragraphs at %d widths, %d to %d px" %
               (source, len(units), len(WIDTHS), WIDTHS[0], WIDTHS[-1]), columns)
-        examples(columns)
+        examples(columns, args.examples)
     columns = [("unconverted", totals["source"])] + [
         (key, f) for key, f in totals.items() if key != "source"]
     table("All prose", columns)
