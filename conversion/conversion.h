@@ -61,6 +61,10 @@ class Converter {
   // nothing held back but the ties to decide: no markup open or waiting for
   // its end, no blanks waiting for what follows.
   bool InJoinedText() const;
+  // The same with kept lines: the text fed so far ends in text, with no
+  // blanks or line break waiting for what follows. A line feed and a
+  // conversion started afresh after it then go on as this one would.
+  bool InKeptText() const;
   // The text fed so far ends inside an element whose content passes as it
   // stands, line breaks included (pre, code, script and the like): a line
   // break added now would go into it.

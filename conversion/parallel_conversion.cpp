@@ -235,7 +235,7 @@ PartsEnd ConvertInParts(std::unique_ptr<Converter>& converter,
                         std::size_t partSize) {
   partSize = std::max(partSize, kBefore + kAfter);
   const Options options = converter->options();
-  if (options.lineBreaks != LineBreaks::kJoin) threads = 0;
+  const bool join = options.lineBreaks == LineBreaks::kJoin;
   Parts parts(options, size, read, threads, partSize);
   std::string out;
   std::string block(std::min<std::uint64_t>(kBlock, size), '\0');
@@ -269,9 +269,9 @@ PartsEnd ConvertInParts(std::unique_ptr<Converter>& converter,
           end != PartsEnd::kDone)
         return end;
       if (at == part.from - 1 && !ended) {
-        if (converter->InJoinedText()) {
+        if (join ? converter->InJoinedText() : converter->InKeptText()) {
           converter->Finish(out);
-          out += ' ';
+          out += join ? ' ' : '\n';
           if (!write(out) || !write(part.out)) return PartsEnd::kWriteError;
           out.clear();
           converter = std::move(part.converter);
