@@ -5,6 +5,7 @@
 #include <deque>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -189,7 +190,8 @@ PartsEnd ConvertInParts(std::unique_ptr<Converter>& converter,
   std::string rest;
   bool cut = false;
   bool ended = false;
-  int readError = 0;
+  // The errno of a failed read.
+  std::optional<int> readError;
   // Reads the next part: up to the first cut past its size, or to the end,
   // or to its longest.
   const auto fill = [&](Part& part) {
@@ -206,7 +208,7 @@ PartsEnd ConvertInParts(std::unique_ptr<Converter>& converter,
         const std::int64_t got =
             read(part.data.get() + part.size, want - part.size);
         if (got <= 0) {
-          readError = got < 0 ? errno : 0;
+          if (got < 0) readError = errno;
           ended = true;
           part.endsAtCut = cut = false;
           return;
@@ -262,8 +264,8 @@ PartsEnd ConvertInParts(std::unique_ptr<Converter>& converter,
     if (!take(parts.Wait(taken++))) return PartsEnd::kWriteError;
   }
   if (!write(out)) return PartsEnd::kWriteError;
-  if (readError == 0) return PartsEnd::kDone;
-  errno = readError;
+  if (!readError) return PartsEnd::kDone;
+  errno = *readError;
   return PartsEnd::kReadError;
 }
 
