@@ -65,7 +65,12 @@ struct Part {
   std::size_t size = 0;
   bool startsAtCut = false;
   bool endsAtCut = false;
-  // Converted apart by a thread, when it starts at a cut and memory held.
+  // Converted apart, by the thread that read it, when it starts at a cut and
+  // memory held; finished, with the join after it written, when it ends at a
+  // cut in text. Then out holds what it gives and converter, unless
+  // finished, the state after it.
+  bool converted = false;
+  bool finished = false;
   std::unique_ptr<Converter> converter;
   std::string out;
   bool ready = false;
@@ -82,7 +87,88 @@ struct Part {
   }
 };
 
-// The parts in flight, in a ring: filled in order, converted by the threads
+// What a conversion started afresh after a cut goes on from, the join that
+// the cut's line feed gives.
+bool EndsInText(const Converter& converter) {
+  return converter.options().lineBreaks == LineBreaks::kJoin
+             ? converter.InJoinedText()
+             : converter.InKeptText();
+}
+
+char Join(const Options& options) {
+  return options.lineBreaks == LineBreaks::kJoin ? ' ' : '\n';
+}
+
+// Reads the input into parts in order, one part at a time.
+class Reader {
+ public:
+  Reader(const ReadOn& read, std::size_t partSize)
+      : read_(read),
+        partSize_(std::max(partSize, kBefore + kAfter)),
+        ahead_(std::min(kAhead, partSize_)) {}
+
+  // Reads the next part: up to the first cut past its size, or to the end,
+  // or to its longest; false when nothing was left.
+  bool Fill(Part& part) {
+    part.startsAtCut = cut_;
+    part.endsAtCut = cut_ = false;
+    part.size = 0;
+    try {
+      part.Reserve(std::max(rest_.size(), partSize_ + ahead_));
+      std::memcpy(part.data.get(), rest_.data(), rest_.size());
+      part.size = rest_.size();
+      rest_.clear();
+      ReadUpToCut(part);
+    } catch (const std::bad_alloc&) {
+      error_ = ENOMEM;
+      ended_ = true;
+    }
+    return part.size != 0;
+  }
+  bool ended() const { return ended_; }
+  // The errno of a failed read.
+  const std::optional<int>& error() const { return error_; }
+
+ private:
+  void ReadUpToCut(Part& part) {
+    std::size_t searched = partSize_;
+    for (std::size_t want = partSize_ + ahead_;; want += ahead_) {
+      part.Reserve(want);
+      while (part.size < want) {
+        const std::int64_t got =
+            read_(part.data.get() + part.size, want - part.size);
+        if (got <= 0) {
+          if (got < 0) error_ = errno;
+          ended_ = true;
+          return;
+        }
+        part.size += static_cast<std::size_t>(got);
+      }
+      const std::string_view bytes(part.data.get(), part.size);
+      if (const std::size_t at = FirstCut(bytes, searched, bytes.size());
+          at != std::string_view::npos) {
+        rest_.assign(bytes.substr(at));
+        part.size = at;
+        part.endsAtCut = cut_ = true;
+        return;
+      }
+      // A cut needs the byte after it: the last byte read is looked at again.
+      searched = std::max(searched, part.size - (kAfter - 1));
+      if (part.size >= kLongestParts * partSize_) return;
+    }
+  }
+
+  const ReadOn& read_;
+  const std::size_t partSize_;
+  const std::size_t ahead_;
+  // The bytes read past the last cut, where the next part starts.
+  std::string rest_;
+  bool cut_ = false;
+  bool ended_ = false;
+  std::optional<int> error_;
+};
+
+// The parts in flight, in a ring: read in order, converted by the threads
 // side by side, taken in order.
 class Parts {
  public:
@@ -110,12 +196,11 @@ class Parts {
 
   std::size_t Room() const { return ring_.size(); }
   Part& At(std::size_t index) { return ring_[index % ring_.size()]; }
-  // The part at index is filled: converted apart, when it can be, and
-  // ready.
+  // The part at index is read: converted apart, when it can be, and ready.
   void Queue(std::size_t index) {
     Part& part = At(index);
-    part.converter.reset();
-    part.out.clear();
+    part.converted = false;
+    part.finished = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (part.startsAtCut && !threads_.empty()) {
@@ -157,11 +242,20 @@ class Parts {
   // Without the memory for it, the part is converted in order instead.
   void Convert(Part& part) {
     try {
-      auto converter = std::make_unique<Converter>(options_);
-      FeedInBlocks(*converter, part.Converted(), part.out);
-      part.converter = std::move(converter);
-    } catch (const std::bad_alloc&) {
       part.out.clear();
+      part.converter = std::make_unique<Converter>(options_);
+      FeedInBlocks(*part.converter, part.Converted(), part.out);
+      part.finished = part.endsAtCut && EndsInText(*part.converter);
+      if (part.finished) {
+        part.converter->Finish(part.out);
+        part.out += Join(options_);
+        part.converter.reset();
+      }
+      part.converted = true;
+    } catch (const std::bad_alloc&) {
+      part.converter.reset();
+      part.out.clear();
+      part.finished = false;
     }
   }
 
@@ -170,7 +264,7 @@ class Parts {
   std::mutex mutex_;
   std::condition_variable workers_;
   std::condition_variable done_;
-  // The parts filled that no thread has taken yet.
+  // The parts read that no thread has taken yet.
   std::deque<Part*> queue_;
   bool stop_ = false;
   std::vector<std::thread> threads_;
@@ -181,91 +275,54 @@ class Parts {
 PartsEnd ConvertInParts(std::unique_ptr<Converter>& converter,
                         const ReadOn& read, const WriteOut& write,
                         unsigned threads, std::size_t partSize) {
-  partSize = std::max(partSize, kBefore + kAfter);
-  const std::size_t ahead = std::min(kAhead, partSize);
-  const std::size_t longest = kLongestParts * partSize;
-  const bool join = converter->options().lineBreaks == LineBreaks::kJoin;
-  Parts parts(converter->options(), threads);
-  // The bytes read past the last cut, where the next part starts.
-  std::string rest;
-  bool cut = false;
-  bool ended = false;
-  // The errno of a failed read.
-  std::optional<int> readError;
-  // Reads the next part: up to the first cut past its size, or to the end,
-  // or to its longest.
-  const auto fill = [&](Part& part) {
-    part.size = 0;
-    part.Reserve(std::max(rest.size(), partSize + ahead));
-    std::memcpy(part.data.get(), rest.data(), rest.size());
-    part.size = rest.size();
-    rest.clear();
-    part.startsAtCut = cut;
-    std::size_t searched = partSize;
-    for (std::size_t want = partSize + ahead;; want += ahead) {
-      part.Reserve(want);
-      while (part.size < want) {
-        const std::int64_t got =
-            read(part.data.get() + part.size, want - part.size);
-        if (got <= 0) {
-          if (got < 0) readError = errno;
-          ended = true;
-          part.endsAtCut = cut = false;
-          return;
-        }
-        part.size += static_cast<std::size_t>(got);
-      }
-      const std::string_view bytes(part.data.get(), part.size);
-      if (const std::size_t at = FirstCut(bytes, searched, bytes.size());
-          at != std::string_view::npos) {
-        rest.assign(bytes.substr(at));
-        part.size = at;
-        part.endsAtCut = cut = true;
-        return;
-      }
-      // A cut needs the byte after it: the last byte read is looked at again.
-      searched = std::max(searched, part.size - (kAfter - 1));
-      if (part.size >= longest) {
-        part.endsAtCut = cut = false;
-        return;
-      }
-    }
-  };
+  const Options options = converter->options();
+  Reader reader(read, partSize);
+  Parts parts(options, threads);
   std::string out;
-  // The line feed that ends the part taken last, before a cut.
+  // The line feed that ends the part taken last, before a cut; none when
+  // that part was finished with its join.
   bool lineFeed = false;
+  // Takes the next part in order; false when the output failed.
   const auto take = [&](Part& part) {
-    if (part.converter != nullptr &&
-        (join ? converter->InJoinedText() : converter->InKeptText())) {
-      converter->Finish(out);
-      out += join ? ' ' : '\n';
+    if (part.converted && (converter == nullptr || EndsInText(*converter))) {
+      if (converter != nullptr) {
+        converter->Finish(out);
+        out += Join(options);
+      }
       if (!write(out) || !write(part.out)) return false;
       out.clear();
       converter = std::move(part.converter);
+      lineFeed = part.endsAtCut && !part.finished;
     } else {
-      if (lineFeed) converter->Feed("\n", out);
+      // The text before a finished part ended in text: a conversion started
+      // afresh goes on as it would.
+      if (converter == nullptr) {
+        converter = std::make_unique<Converter>(options);
+      } else if (lineFeed) {
+        converter->Feed("\n", out);
+      }
       FeedInBlocks(*converter, part.Converted(), out);
+      lineFeed = part.endsAtCut;
     }
-    lineFeed = part.endsAtCut;
     if (out.size() < kBlock) return true;
     if (!write(out)) return false;
     out.clear();
     return true;
   };
+  // The main thread reads ahead while there is room, and takes the parts in
+  // order.
   std::size_t filled = 0;
   for (std::size_t taken = 0;;) {
-    if (!ended && filled - taken < parts.Room()) {
-      Part& part = parts.At(filled);
-      fill(part);
-      if (part.size != 0) parts.Queue(filled++);
+    if (!reader.ended() && filled - taken < parts.Room()) {
+      if (reader.Fill(parts.At(filled))) parts.Queue(filled++);
       continue;
     }
     if (taken == filled) break;
     if (!take(parts.Wait(taken++))) return PartsEnd::kWriteError;
   }
   if (!write(out)) return PartsEnd::kWriteError;
-  if (!readError) return PartsEnd::kDone;
-  errno = *readError;
+  if (!reader.error()) return PartsEnd::kDone;
+  errno = *reader.error();
   return PartsEnd::kReadError;
 }
 
