@@ -25,17 +25,21 @@ constexpr std::size_t kBlock = 1 << 15;
 // The longest byte-order mark: the first read gathers it whole.
 constexpr std::size_t kMarkLength = 4;
 
-// A part of 64 KiB is read and converted within one core's cache.
-constexpr std::size_t kPart = 1 << 16;
+// Parts of 128 KiB, converted in blocks: on 261 MB of prose they were
+// faster than parts of 64 KiB by a sixth, through a pipe and from a file,
+// and hold half as much again in flight; larger ones gained less than they
+// hold.
+constexpr std::size_t kPart = 1 << 17;
 // Below this, starting the threads costs more than they gain.
 constexpr std::uint64_t kInPartsFrom = 2 << 20;
 constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
-// A pipe of 1 MiB, the most a user may ask for, is read in fewer reads.
+// A pipe of 1 MiB, the most a user may ask for, is read in fewer reads:
+// on 261 MB, 0.51 s in place of 0.83 s.
 constexpr int kPipeSize = 1 << 20;
 
 // One thread for each core that the process may run on, as the thread that
 // reads and writes mostly waits; more than 8 gained nothing on 261 MB of
-// prose, and each holds two parts in flight.
+// prose on 15 cores, and each holds two parts in flight.
 constexpr unsigned kMostThreads = 8;
 
 unsigned PartThreads() {
