@@ -114,7 +114,9 @@ done
 # stay.
 { printf '<pre>\n'; yes "kod w linii" | head -n 40; printf '</pre>\n'; } >"$scratch/pre.html"
 for i in $(seq 4000); do cat "$data/passage.txt" "$data/markup.html" "$scratch/pre.html"; done >"$scratch/long.txt"
-one_core() { taskset -c 0 "$convert" "$@"; }
+# One core that this test may run on: the first of its own.
+core=$(taskset -pc $$ | sed 's/.*: //; s/[-,].*//')
+one_core() { taskset -c "$core" "$convert" "$@"; }
 one_core <"$scratch/long.txt" >"$scratch/long.expected"
 one_core --keep-lines <"$scratch/long.txt" >"$scratch/long-kept.expected"
 cat "$scratch/first.txt" "$scratch/long.txt" | one_core >"$scratch/after.expected"
