@@ -65,10 +65,10 @@ struct Part {
   std::size_t size = 0;
   bool startsAtCut = false;
   bool endsAtCut = false;
-  // Converted apart, by the thread that read it, when it starts at a cut and
-  // memory held; finished, with the join after it written, when it ends at a
-  // cut in text. Then out holds what it gives and converter, unless
-  // finished, the state after it.
+  // Converted apart by a thread when it starts at a cut and memory held;
+  // finished, with the join after it written, when it ends at a cut in text.
+  // Then out holds what it gives and converter, unless finished, the state
+  // after it.
   bool converted = false;
   bool finished = false;
   std::unique_ptr<Converter> converter;
@@ -81,7 +81,7 @@ struct Part {
   void Reserve(std::size_t least) {
     if (capacity >= least) return;
     auto grown = std::make_unique_for_overwrite<char[]>(least);
-    std::memcpy(grown.get(), data.get(), size);
+    if (size != 0) std::memcpy(grown.get(), data.get(), size);
     data = std::move(grown);
     capacity = least;
   }
@@ -113,16 +113,11 @@ class Reader {
     part.startsAtCut = cut_;
     part.endsAtCut = cut_ = false;
     part.size = 0;
-    try {
-      part.Reserve(std::max(rest_.size(), partSize_ + ahead_));
-      std::memcpy(part.data.get(), rest_.data(), rest_.size());
-      part.size = rest_.size();
-      rest_.clear();
-      ReadUpToCut(part);
-    } catch (const std::bad_alloc&) {
-      error_ = ENOMEM;
-      ended_ = true;
-    }
+    part.Reserve(std::max(rest_.size(), partSize_ + ahead_));
+    std::memcpy(part.data.get(), rest_.data(), rest_.size());
+    part.size = rest_.size();
+    rest_.clear();
+    ReadUpToCut(part);
     return part.size != 0;
   }
   bool ended() const { return ended_; }
