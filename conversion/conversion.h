@@ -61,6 +61,10 @@ class Converter {
   // nothing held back but the ties to decide: no markup open or waiting for
   // its end, no blanks waiting for what follows.
   bool InJoinedText() const;
+  // The same with kept lines: the text fed so far ends in text, with no
+  // blanks or line break waiting for what follows. A line feed and a
+  // conversion started afresh after it then go on as this one would.
+  bool InKeptText() const;
   // The text fed so far ends inside an element whose content passes as it
   // stands, line breaks included (pre, code, script and the like): a line
   // break added now would go into it.
@@ -72,31 +76,30 @@ class Converter {
   std::unique_ptr<detail::LineJoiner> joiner_;
 };
 
-// The same conversion of a long file on several threads, for the filter.
+// The same conversion of a long input on several threads, for the filter.
 //
-// Reads up to size bytes at offset into buffer: how many, fewer only at the
-// end; -1 on an error, with errno set.
-using ReadAt = std::function<std::int64_t(char* buffer, std::size_t size,
-                                          std::uint64_t offset)>;
+// Reads up to size bytes into buffer, going on where the last read ended:
+// how many, 0 at the end; -1 on an error, with errno set.
+using ReadOn = std::function<std::int64_t(char* buffer, std::size_t size)>;
 // Takes the converted bytes in order; false on an error.
 using WriteOut = std::function<bool(std::string_view bytes)>;
 
 enum class PartsEnd { kDone, kReadError, kWriteError };
 
-// Goes on with converter over the size bytes that read gives from offset 0
-// on, and writes what it gives. With joined lines, the bytes are cut into
-// parts of about partSize, which threads convert side by side, each with a
-// converter of its own started afresh with the same options. A part starts just
-// after a line feed between two words that cannot be one character, so that the
-// space joining them is never tied. It is taken when the text before it ends in
-// text (Converter:: InJoinedText), where a conversion started afresh at a word
+// Goes on with converter over the bytes that read gives up to their end,
+// and writes what it gives. The bytes are read ahead into parts of about
+// partSize, which threads convert side by side, each with a converter of its
+// own started afresh with the same options, while a bounded number of parts
+// is in flight. A part starts just after a line feed between two words that
+// cannot be one character, so that the gap between them is never tied. It is
+// taken when the text before it ends in text (Converter::InJoinedText, or
+// InKeptText with kept lines), where a conversion started afresh at a word
 // goes on as the whole would; otherwise its bytes are converted again, in
-// order. So the output equals that of converter fed the same bytes. Afterwards
-// converter holds the state after the bytes read (it may be another object); a
-// file that turns out shorter than size ends the bytes early.
+// order. So the output equals that of converter fed the same bytes.
+// Afterwards converter holds the state after the bytes read (it may be
+// another object); on a read error, after every byte read before it.
 PartsEnd ConvertInParts(std::unique_ptr<Converter>& converter,
-                        std::uint64_t size, const ReadAt& read,
-                        const WriteOut& write, unsigned threads,
-                        std::size_t partSize);
+                        const ReadOn& read, const WriteOut& write,
+                        unsigned threads, std::size_t partSize);
 
 }  // namespace lumvik

@@ -18,6 +18,8 @@ void Converter::Finish(std::string& out) { joiner_->Finish(out); }
 
 bool Converter::InJoinedText() const { return joiner_->InJoinedText(); }
 
+bool Converter::InKeptText() const { return joiner_->InKeptText(); }
+
 bool Converter::InRawElement() const { return joiner_->InRawElement(); }
 
 std::string ConvertText(std::string_view text, const Options& options) {

@@ -2,8 +2,10 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -18,10 +20,11 @@ namespace {
 // Bytes before and after a cut that tell whether it is one.
 constexpr std::size_t kBefore = 3;
 constexpr std::size_t kAfter = 2;
-// How far past its own bytes a part is read at most at first, to find where
-// it ends.
+// A part is read on this far at a time past its size until a cut ends it,
+// mostly within a few lines, and at most to this many times its size.
 constexpr std::size_t kAhead = 1 << 12;
-// The main thread converts what no part takes in blocks this long.
+constexpr std::size_t kLongestParts = 4;
+// The output is handed on in blocks this long at least.
 constexpr std::size_t kBlock = 1 << 15;
 
 bool IsAsciiLetter(char c) {
@@ -47,50 +50,129 @@ std::size_t FirstCut(std::string_view bytes, std::size_t from, std::size_t to) {
   return std::string_view::npos;
 }
 
-// Reads size bytes at offset, fewer only at the end; -1 on an error.
-std::int64_t ReadAll(const ReadAt& read, char* buffer, std::size_t size,
-                     std::uint64_t offset) {
-  std::size_t have = 0;
-  while (have < size) {
-    const std::int64_t got = read(buffer + have, size - have, offset + have);
-    if (got < 0) return got;
-    if (got == 0) break;
-    have += static_cast<std::size_t>(got);
-  }
-  return static_cast<std::int64_t>(have);
+// In blocks, which stay in the cache with what they give.
+void FeedInBlocks(Converter& converter, std::string_view bytes,
+                  std::string& out) {
+  for (std::size_t at = 0; at < bytes.size(); at += kBlock)
+    converter.Feed(bytes.substr(at, kBlock), out);
 }
 
-// One part after the first: converted by a thread, then taken in order.
+// Consecutive bytes of the input. A part that ends at a cut ends with its
+// line feed, which its own conversion leaves for the join.
 struct Part {
-  // Its converter took the bytes from from to to; not converted when no cut
-  // starts or ends it near its place.
-  std::uint64_t from = 0;
-  std::uint64_t to = 0;
-  bool converted = false;
-  int error = 0;
-  // What was read, and in it the part's bytes with the line feed before.
-  std::unique_ptr<char[]> read;
+  std::unique_ptr<char[]> data;
   std::size_t capacity = 0;
-  std::string_view bytes;
+  std::size_t size = 0;
+  bool startsAtCut = false;
+  bool endsAtCut = false;
+  // Converted apart by a thread when it starts at a cut and memory held;
+  // finished, with the join after it written, when it ends at a cut in text.
+  // Then out holds what it gives and converter, unless finished, the state
+  // after it.
+  bool converted = false;
+  bool finished = false;
   std::unique_ptr<Converter> converter;
   std::string out;
   bool ready = false;
+
+  std::string_view Converted() const {
+    return {data.get(), size - (endsAtCut ? 1 : 0)};
+  }
+  void Reserve(std::size_t least) {
+    if (capacity >= least) return;
+    auto grown = std::make_unique_for_overwrite<char[]>(least);
+    if (size != 0) std::memcpy(grown.get(), data.get(), size);
+    data = std::move(grown);
+    capacity = least;
+  }
 };
 
+// What a conversion started afresh after a cut goes on from, the join that
+// the cut's line feed gives.
+bool EndsInText(const Converter& converter) {
+  return converter.options().lineBreaks == LineBreaks::kJoin
+             ? converter.InJoinedText()
+             : converter.InKeptText();
+}
+
+char Join(const Options& options) {
+  return options.lineBreaks == LineBreaks::kJoin ? ' ' : '\n';
+}
+
+// Reads the input into parts in order, one part at a time.
+class Reader {
+ public:
+  Reader(const ReadOn& read, std::size_t partSize)
+      : read_(read),
+        partSize_(std::max(partSize, kBefore + kAfter)),
+        ahead_(std::min(kAhead, partSize_)) {}
+
+  // Reads the next part: up to the first cut past its size, or to the end,
+  // or to its longest; false when nothing was left.
+  bool Fill(Part& part) {
+    part.startsAtCut = cut_;
+    part.endsAtCut = cut_ = false;
+    part.size = 0;
+    part.Reserve(std::max(rest_.size(), partSize_ + ahead_));
+    std::memcpy(part.data.get(), rest_.data(), rest_.size());
+    part.size = rest_.size();
+    rest_.clear();
+    ReadUpToCut(part);
+    return part.size != 0;
+  }
+  bool ended() const { return ended_; }
+  // The errno of a failed read.
+  const std::optional<int>& error() const { return error_; }
+
+ private:
+  void ReadUpToCut(Part& part) {
+    std::size_t searched = partSize_;
+    for (std::size_t want = partSize_ + ahead_;; want += ahead_) {
+      part.Reserve(want);
+      while (part.size < want) {
+        const std::int64_t got =
+            read_(part.data.get() + part.size, want - part.size);
+        if (got <= 0) {
+          if (got < 0) error_ = errno;
+          ended_ = true;
+          return;
+        }
+        part.size += static_cast<std::size_t>(got);
+      }
+      const std::string_view bytes(part.data.get(), part.size);
+      if (const std::size_t at = FirstCut(bytes, searched, bytes.size());
+          at != std::string_view::npos) {
+        rest_.assign(bytes.substr(at));
+        part.size = at;
+        part.endsAtCut = cut_ = true;
+        return;
+      }
+      // A cut needs the byte after it: the last byte read is looked at again.
+      searched = std::max(searched, part.size - (kAfter - 1));
+      if (part.size >= kLongestParts * partSize_) return;
+    }
+  }
+
+  const ReadOn& read_;
+  const std::size_t partSize_;
+  const std::size_t ahead_;
+  // The bytes read past the last cut, where the next part starts.
+  std::string rest_;
+  bool cut_ = false;
+  bool ended_ = false;
+  std::optional<int> error_;
+};
+
+// The parts in flight, in a ring: read in order, converted by the threads
+// side by side, taken in order.
 class Parts {
  public:
-  Parts(const Options& options, std::uint64_t size, const ReadAt& read,
-        unsigned threads, std::size_t partSize)
-      : options_(options),
-        size_(size),
-        read_(read),
-        partSize_(partSize),
-        count_((size + partSize - 1) / partSize),
-        slots_(2 * std::size_t{threads}) {
+  Parts(const Options& options, unsigned threads)
+      : options_(options), ring_(2 * std::size_t{std::max(threads, 1u)}) {
     // They start together: a thread is started far slower while the ones
     // before it take their first memory.
     const std::lock_guard<std::mutex> lock(mutex_);
-    for (unsigned n = 0; n < threads && count_ > 1; ++n) {
+    for (unsigned n = 0; n < threads; ++n) {
       try {
         threads_.emplace_back([this] { Work(); });
       } catch (const std::system_error&) {
@@ -107,122 +189,78 @@ class Parts {
     for (std::thread& thread : threads_) thread.join();
   }
 
-  // How many parts there are, the first, which is not converted apart,
-  // among them; none are converted without a thread.
-  std::size_t Count() const { return threads_.empty() ? 1 : count_; }
-  Part& Wait(std::size_t index) {
-    Part& part = slots_[index % slots_.size()];
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [&] { return part.ready; });
-    return part;
-  }
-  void Release(Part& part) {
+  std::size_t Room() const { return ring_.size(); }
+  Part& At(std::size_t index) { return ring_[index % ring_.size()]; }
+  // The part at index is read: converted apart, when it can be, and ready.
+  void Queue(std::size_t index) {
+    Part& part = At(index);
+    part.converted = false;
+    part.finished = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      part.ready = false;
-      ++released_;
+      if (part.startsAtCut && !threads_.empty()) {
+        queue_.push_back(&part);
+      } else {
+        part.ready = true;
+      }
     }
-    workers_.notify_all();
+    workers_.notify_one();
+  }
+  Part& Wait(std::size_t index) {
+    Part& part = At(index);
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return part.ready; });
+    part.ready = false;
+    return part;
   }
 
  private:
   void Work() {
     for (;;) {
-      std::size_t index;
+      Part* part;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        workers_.wait(lock, [&] {
-          return stop_ || next_ >= count_ || next_ < released_ + slots_.size();
-        });
-        if (stop_ || next_ >= count_) return;
-        index = next_++;
+        workers_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+        if (stop_) return;
+        part = queue_.front();
+        queue_.pop_front();
       }
-      Part& part = slots_[index % slots_.size()];
-      try {
-        Convert(index, part);
-      } catch (const std::bad_alloc&) {
-        part.error = ENOMEM;
-      }
+      Convert(*part);
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        part.ready = true;
+        part->ready = true;
       }
       done_.notify_all();
     }
   }
 
-  // Reads the part, and of the one after it as far as its first cut, where
-  // this one ends: mostly within a few lines.
-  void Convert(std::size_t index, Part& part) {
-    part.converted = false;
-    part.error = 0;
-    const std::uint64_t start = index * partSize_;
-    const std::uint64_t readFrom = start - kBefore;
-    const std::uint64_t next = start + partSize_;
-    const std::uint64_t last = std::min(size_, next + partSize_ + kAfter);
-    std::size_t have = 0;
-    std::size_t from = std::string_view::npos;
-    std::size_t to = std::string_view::npos;
-    std::size_t searched = kBefore + partSize_;
-    for (std::uint64_t until =
-             std::min(last, next + std::min(kAhead, partSize_ / 4));
-         ; until = std::min(last, until + partSize_ / 4)) {
-      const auto want = static_cast<std::size_t>(until - readFrom);
-      if (part.capacity < want) {
-        // Room for the whole next part only once it is needed.
-        part.capacity =
-            have == 0 ? want : static_cast<std::size_t>(last - readFrom);
-        auto grown = std::make_unique_for_overwrite<char[]>(part.capacity);
-        if (have != 0) std::memcpy(grown.get(), part.read.get(), have);
-        part.read = std::move(grown);
+  // Without the memory for it, the part is converted in order instead.
+  void Convert(Part& part) {
+    try {
+      part.out.clear();
+      part.converter = std::make_unique<Converter>(options_);
+      FeedInBlocks(*part.converter, part.Converted(), part.out);
+      part.finished = part.endsAtCut && EndsInText(*part.converter);
+      if (part.finished) {
+        part.converter->Finish(part.out);
+        part.out += Join(options_);
+        part.converter.reset();
       }
-      const std::int64_t got =
-          ReadAll(read_, part.read.get() + have, want - have, readFrom + have);
-      if (got < 0) {
-        part.error = errno;
-        return;
-      }
-      have += static_cast<std::size_t>(got);
-      const std::string_view bytes(part.read.get(), have);
-      // Without a cut of its own, the part is not looked ahead of at all.
-      if (from == std::string_view::npos) {
-        from = FirstCut(bytes, kBefore, kBefore + partSize_);
-        if (from == std::string_view::npos) return;
-      }
-      to = FirstCut(bytes, searched, kBefore + 2 * partSize_);
-      // A cut needs the byte after it: the last byte read is looked at again.
-      searched = std::max(searched, have - std::min(have, kAfter - 1));
-      if (to != std::string_view::npos || have < want || until == last) break;
+      part.converted = true;
+    } catch (const std::bad_alloc&) {
+      part.converter.reset();
+      part.out.clear();
+      part.finished = false;
     }
-    const std::string_view bytes(part.read.get(), have);
-    if (to != std::string_view::npos) {
-      // It ends before the line feed of the next cut.
-      --to;
-    } else if (readFrom + have == size_ && next + partSize_ >= size_) {
-      to = have;
-    } else {
-      return;
-    }
-    part.from = readFrom + from;
-    part.to = readFrom + to;
-    part.bytes = bytes.substr(from - 1, to - from + 1);
-    part.converter = std::make_unique<Converter>(options_);
-    part.out.clear();
-    part.converter->Feed(part.bytes.substr(1), part.out);
-    part.converted = true;
   }
 
   const Options options_;
-  const std::uint64_t size_;
-  const ReadAt& read_;
-  const std::size_t partSize_;
-  const std::size_t count_;
-  std::vector<Part> slots_;
+  std::vector<Part> ring_;
   std::mutex mutex_;
   std::condition_variable workers_;
   std::condition_variable done_;
-  std::size_t next_ = 1;
-  std::size_t released_ = 1;
+  // The parts read that no thread has taken yet.
+  std::deque<Part*> queue_;
   bool stop_ = false;
   std::vector<std::thread> threads_;
 };
@@ -230,65 +268,57 @@ class Parts {
 }  // namespace
 
 PartsEnd ConvertInParts(std::unique_ptr<Converter>& converter,
-                        std::uint64_t size, const ReadAt& read,
-                        const WriteOut& write, unsigned threads,
-                        std::size_t partSize) {
-  partSize = std::max(partSize, kBefore + kAfter);
+                        const ReadOn& read, const WriteOut& write,
+                        unsigned threads, std::size_t partSize) {
   const Options options = converter->options();
-  if (options.lineBreaks != LineBreaks::kJoin) threads = 0;
-  Parts parts(options, size, read, threads, partSize);
+  Reader reader(read, partSize);
+  Parts parts(options, threads);
   std::string out;
-  std::string block(std::min<std::uint64_t>(kBlock, size), '\0');
-  std::uint64_t at = 0;
-  bool ended = false;
-  // What no part takes, the main thread converts in order.
-  const auto convertUpTo = [&](std::uint64_t to) {
-    while (at < to && !ended) {
-      const std::size_t length =
-          static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, to - at));
-      const std::int64_t got = ReadAll(read, block.data(), length, at);
-      if (got < 0) return PartsEnd::kReadError;
-      ended = static_cast<std::size_t>(got) < length;
-      converter->Feed({block.data(), static_cast<std::size_t>(got)}, out);
-      at += static_cast<std::uint64_t>(got);
-      if (out.size() >= kBlock) {
-        if (!write(out)) return PartsEnd::kWriteError;
-        out.clear();
+  // The line feed that ends the part taken last, before a cut; none when
+  // that part was finished with its join.
+  bool lineFeed = false;
+  // Takes the next part in order; false when the output failed.
+  const auto take = [&](Part& part) {
+    if (part.converted && (converter == nullptr || EndsInText(*converter))) {
+      if (converter != nullptr) {
+        converter->Finish(out);
+        out += Join(options);
       }
+      if (!write(out) || !write(part.out)) return false;
+      out.clear();
+      converter = std::move(part.converter);
+      lineFeed = part.endsAtCut && !part.finished;
+    } else {
+      // The text before a finished part ended in text: a conversion started
+      // afresh goes on as it would.
+      if (converter == nullptr) {
+        converter = std::make_unique<Converter>(options);
+      } else if (lineFeed) {
+        converter->Feed("\n", out);
+      }
+      FeedInBlocks(*converter, part.Converted(), out);
+      lineFeed = part.endsAtCut;
     }
-    return PartsEnd::kDone;
+    if (out.size() < kBlock) return true;
+    if (!write(out)) return false;
+    out.clear();
+    return true;
   };
-  for (std::size_t index = 1; index < parts.Count() && !ended; ++index) {
-    Part& part = parts.Wait(index);
-    if (part.error != 0) {
-      errno = part.error;
-      return PartsEnd::kReadError;
+  // The main thread reads ahead while there is room, and takes the parts in
+  // order.
+  std::size_t filled = 0;
+  for (std::size_t taken = 0;;) {
+    if (!reader.ended() && filled - taken < parts.Room()) {
+      if (reader.Fill(parts.At(filled))) parts.Queue(filled++);
+      continue;
     }
-    if (part.converted && part.from > at) {
-      if (const PartsEnd end = convertUpTo(part.from - 1);
-          end != PartsEnd::kDone)
-        return end;
-      if (at == part.from - 1 && !ended) {
-        if (converter->InJoinedText()) {
-          converter->Finish(out);
-          out += ' ';
-          if (!write(out) || !write(part.out)) return PartsEnd::kWriteError;
-          out.clear();
-          converter = std::move(part.converter);
-        } else {
-          // The line feed before the part goes in with it.
-          converter->Feed(part.bytes, out);
-          if (!write(out)) return PartsEnd::kWriteError;
-          out.clear();
-        }
-        at = part.to;
-      }
-    }
-    parts.Release(part);
+    if (taken == filled) break;
+    if (!take(parts.Wait(taken++))) return PartsEnd::kWriteError;
   }
-  if (const PartsEnd end = convertUpTo(size); end != PartsEnd::kDone)
-    return end;
-  return write(out) ? PartsEnd::kDone : PartsEnd::kWriteError;
+  if (!write(out)) return PartsEnd::kWriteError;
+  if (!reader.error()) return PartsEnd::kDone;
+  errno = *reader.error();
+  return PartsEnd::kReadError;
 }
 
 }  // namespace lumvik

@@ -98,26 +98,29 @@ std::string InBlocks(std::string_view text, const Options& options,
 }
 
 // The text up to split fed in order, the rest in parts of partSize bytes,
-// so that short texts are cut too, on two threads.
+// so that short texts are cut too, on two threads. The rest comes as from a
+// pipe, a few bytes at a time, so that a part is read in many pieces.
 std::string InParts(std::string_view text, const Options& options,
                     std::size_t split, std::size_t partSize) {
   split = std::min(split, text.size());
   auto converter = std::make_unique<Converter>(options);
   std::string out;
   converter->Feed(text.substr(0, split), out);
-  const std::string_view rest = text.substr(split);
-  const auto read = [rest](char* buffer, std::size_t size,
-                           std::uint64_t offset) -> std::int64_t {
-    if (offset >= rest.size()) return 0;
-    const std::string_view bytes = rest.substr(offset, size);
+  std::string_view rest = text.substr(split);
+  std::size_t reads = 0;
+  const auto read = [&rest, &reads](char* buffer,
+                                    std::size_t size) -> std::int64_t {
+    const std::string_view bytes =
+        rest.substr(0, std::min(size, 1 + reads++ % 7));
     std::memcpy(buffer, bytes.data(), bytes.size());
+    rest.remove_prefix(bytes.size());
     return static_cast<std::int64_t>(bytes.size());
   };
   const auto write = [&out](std::string_view bytes) {
     out += bytes;
     return true;
   };
-  ConvertInParts(converter, rest.size(), read, write, 2, partSize);
+  ConvertInParts(converter, read, write, 2, partSize);
   converter->Finish(out);
   return out;
 }

@@ -175,6 +175,35 @@ TEST(ConversionProperties, HoldForFoundTexts) {
   }
 }
 
+// Texts with a place where a part could start (a line feed with two letters
+// on each side) where the text before it does not end in text; each is cut
+// into parts at every such place.
+TEST(ConversionProperties, HoldAtCutsInHardPlaces) {
+  static constexpr struct {
+    const char* place;
+    std::string_view text;
+  } kCuts[] = {
+      {"inside a tag's quoted value", "kot <a title=\"ab\ncd\">w</a> domu"},
+      {"inside a tag that never closes", "kot i <a bb\ncd\nef"},
+      {"inside a comment", "kot w <!-- ab\ncd --> i domu"},
+      {"inside a raw element", "<pre>w\nab\ncd\n</pre>i w domu\nab\ncd"},
+      {"inside a raw element that never closes", "kot i\n<pre>x\nab\ncd"},
+      {"inside code, a word of its own", "w <code>ab\ncd</code> i domu"},
+      {"after a reference", "w &ndash;ab\ncd &amp;ab\ncd"},
+      {"after a no-break space", "i&nbsp;ab\ncd i\u00A0ab\ncd"},
+      {"after blanks after a one-character word", "kot w \t\nab\ncd\nef"},
+      {"before a standing dash", "kot ab\ncd - ef\ngh"},
+      {"before a standing closing mark", "kot ab\ncd ? ef\ngh"},
+      {"after a CRLF and a lone CR", "w ab\r\ncd\ref\ngh i"},
+      {"after an inline tag", "<b>w</b>ab\ncd <i>i</i>\nab\ncd"},
+      {"after a block tag", "<p>a</p>ab\ncd</p>\nab\ncd"},
+  };
+  for (const auto& cut : kCuts) {
+    const std::string broken = lumvik::testing::BrokenProperty(cut.text, {0});
+    EXPECT_EQ(broken, "") << cut.place;
+  }
+}
+
 // The conversion in two blocks, split at every position, equals the whole;
 // the rest of the properties hold for each text.
 TEST(ConversionProperties, HoldForEveryBlockBoundary) {

@@ -108,19 +108,36 @@ for kib in $(seq 4096 1024 49152); do
 done
 [ "$ran_out" -gt 0 ] || fail "out of memory: no limit ran the conversion out of memory"
 
-# A long file is converted in parts side by side; a pipe in order. Both
-# give the same, also for a long file after another one and in place.
-# Half of it in pre blocks, whose lines stay.
+# A long input is converted in parts side by side: a file, standard input
+# and a pipe give what one core gives in blocks, also with the lines kept,
+# after another file and in place. Half of it in pre blocks, whose lines
+# stay.
 { printf '<pre>\n'; yes "kod w linii" | head -n 40; printf '</pre>\n'; } >"$scratch/pre.html"
-for i in $(seq 2000); do cat "$data/passage.txt" "$data/markup.html" "$scratch/pre.html"; done >"$scratch/long.txt"
-"$convert" <"$scratch/long.txt" >/dev/null || fail "long file: exit status $?"
-cat "$scratch/long.txt" | "$convert" >"$scratch/long.expected"
-cat "$scratch/first.txt" "$scratch/long.txt" | "$convert" >"$scratch/after.expected"
+for i in $(seq 4000); do cat "$data/passage.txt" "$data/markup.html" "$scratch/pre.html"; done >"$scratch/long.txt"
+# One core that this test may run on: the first of its own.
+core=$(taskset -pc $$ | sed 's/.*: //; s/[-,].*//')
+one_core() { taskset -c "$core" "$convert" "$@"; }
+one_core <"$scratch/long.txt" >"$scratch/long.expected"
+one_core --keep-lines <"$scratch/long.txt" >"$scratch/long-kept.expected"
+cat "$scratch/first.txt" "$scratch/long.txt" | one_core >"$scratch/after.expected"
 cp "$scratch/long.txt" "$scratch/long-in-place.txt"
-expect "long file as from a pipe" 0 "$scratch/long.expected" "" -- "$convert" "$scratch/long.txt"
+expect "long file as on one core" 0 "$scratch/long.expected" "" -- "$convert" "$scratch/long.txt"
+expect "long standard input as on one core" 0 "$scratch/long.expected" "" -- sh -c '"$1" <"$2"' sh "$convert" "$scratch/long.txt"
+expect "long pipe as on one core" 0 "$scratch/long.expected" "" -- sh -c 'cat "$2" | "$1"' sh "$convert" "$scratch/long.txt"
+expect "long file, lines kept" 0 "$scratch/long-kept.expected" "" -- "$convert" --keep-lines "$scratch/long.txt"
+expect "long pipe, lines kept" 0 "$scratch/long-kept.expected" "" -- sh -c 'cat "$2" | "$1" --keep-lines' sh "$convert" "$scratch/long.txt"
 expect "long file after another" 0 "$scratch/after.expected" "" -- "$convert" "$scratch/first.txt" "$scratch/long.txt"
 expect "long file in place" 0 "$scratch/empty" "" -- "$convert" -i "$scratch/long-in-place.txt"
-cmp -s "$scratch/long-in-place.txt" "$scratch/long.expected" || fail "long file in place: not as from a pipe"
+cmp -s "$scratch/long-in-place.txt" "$scratch/long.expected" || fail "long file in place: not as on one core"
+# A NUL byte far into a long input is found and named there too.
+{ cat "$scratch/long.txt"; printf 'kot\0'; cat "$scratch/long.txt"; } >"$scratch/long-nul.txt"
+for how in 'file:"$1" "$2"' 'standard input:"$1" <"$2"' 'pipe:cat "$2" | "$1"'; do
+  sh -c "${how#*:}" sh "$convert" "$scratch/long-nul.txt" >/dev/null 2>"$scratch/err"
+  status=$?
+  [ "$status" -eq 1 ] || fail "long ${how%%:*} with a NUL byte: exit status $status, not 1"
+  grep -qx "lumvik-convert: .*: not UTF-8 text: it holds a NUL byte" "$scratch/err" ||
+    fail "long ${how%%:*} with a NUL byte: $(cat "$scratch/err")"
+done
 
 # The rules on one line each: a dash, markup, plain text.
 printf 'tak&nbsp;- nie\n' >"$scratch/dash.expected"

@@ -1,11 +1,13 @@
 #include "stream_conversion.h"
 
+#include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
+#include <limits>
 #include <new>
 #include <thread>
 
@@ -23,12 +25,31 @@ constexpr std::size_t kBlock = 1 << 15;
 // The longest byte-order mark: the first read gathers it whole.
 constexpr std::size_t kMarkLength = 4;
 
-// More threads gained nothing on 16 MiB of prose; a part of 64 KiB is read
-// and converted within one core's cache.
-constexpr unsigned kThreads = 4;
-constexpr std::size_t kPart = 1 << 16;
+// Parts of 128 KiB, converted in blocks: on 261 MB of prose they were
+// faster than parts of 64 KiB by a sixth, through a pipe and from a file,
+// and hold half as much again in flight; larger ones gained less than they
+// hold.
+constexpr std::size_t kPart = 1 << 17;
 // Below this, starting the threads costs more than they gain.
-constexpr off_t kInPartsFrom = 2 << 20;
+constexpr std::uint64_t kInPartsFrom = 2 << 20;
+constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
+// A pipe of 1 MiB, the most a user may ask for, is read in fewer reads:
+// on 261 MB, 0.51 s in place of 0.83 s.
+constexpr int kPipeSize = 1 << 20;
+
+// One thread for each core that the process may run on, as the thread that
+// reads and writes mostly waits; more than 8 gained nothing on 261 MB of
+// prose on 15 cores, and each holds two parts in flight.
+constexpr unsigned kMostThreads = 8;
+
+unsigned PartThreads() {
+  cpu_set_t cores;
+  const unsigned count = ::sched_getaffinity(0, sizeof cores, &cores) == 0
+                             ? static_cast<unsigned>(CPU_COUNT(&cores))
+                             : std::thread::hardware_concurrency();
+  // A single core converts in blocks.
+  return count < 2 ? 0 : std::min(count, kMostThreads);
+}
 
 const char* Describe(TextFault fault) {
   switch (fault) {
@@ -70,6 +91,7 @@ ssize_t ReadAtLeast(int fd, char* buffer, std::size_t size, std::size_t want) {
 StreamConversion::StreamConversion(const Options& options, Output& output)
     : output_(output),
       join_(options.lineBreaks == LineBreaks::kJoin),
+      threads_(PartThreads()),
       converter_(std::make_unique<Converter>(options)),
       block_(kBlock, '\0') {}
 
@@ -103,18 +125,18 @@ bool StreamConversion::Finish() {
 }
 
 InputEnd StreamConversion::Read(int fd, const std::string& name) {
+  const std::uint64_t inPartsAfter = InPartsAfter(fd);
   ssize_t got = ReadAtLeast(fd, block_.data(), block_.size(), kMarkLength);
   if (got < 0) return Unreadable(name, errno);
   std::string_view bytes(block_.data(), static_cast<std::size_t>(got));
+  std::uint64_t read = 0;
   for (bool atStart = true; !bytes.empty(); atStart = false) {
     if (const TextFault fault = FindTextFault(bytes, atStart);
         fault != TextFault::kNone)
       return NotText(name, fault);
     if (!Feed(bytes)) return Stop();
-    if (atStart) {
-      if (const InputEnd end = ReadInParts(fd, name); end != InputEnd::kDone)
-        return end;
-    }
+    read += bytes.size();
+    if (read >= inPartsAfter) return ReadInParts(fd, name);
     got = ReadSome(fd, block_.data(), block_.size());
     if (got < 0) return Unreadable(name, errno);
     bytes = {block_.data(), static_cast<std::size_t>(got)};
@@ -122,25 +144,30 @@ InputEnd StreamConversion::Read(int fd, const std::string& name) {
   return InputEnd::kDone;
 }
 
-// What is left of a long regular file is converted in parts on threads,
-// when there are cores for them; after it, the file is read on, as it may
-// have grown.
-InputEnd StreamConversion::ReadInParts(int fd, const std::string& name) {
-  const unsigned threads =
-      std::min(std::thread::hardware_concurrency(), kThreads);
+// A long regular file goes in parts after its first block; a pipe or the
+// like once it has proved long; never with a single core.
+std::uint64_t StreamConversion::InPartsAfter(int fd) const {
   struct stat info;
-  if (threads < 2 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-    return InputEnd::kDone;
-  const off_t start = ::lseek(fd, 0, SEEK_CUR);
-  if (start < 0 || info.st_size - start < kInPartsFrom) return InputEnd::kDone;
-  const auto size = static_cast<std::uint64_t>(info.st_size - start);
+  if (threads_ == 0 || ::fstat(fd, &info) != 0) return kNever;
+  if (!S_ISREG(info.st_mode)) return kInPartsFrom;
+  const off_t at = ::lseek(fd, 0, SEEK_CUR);
+  return at >= 0 &&
+                 static_cast<std::uint64_t>(info.st_size - at) >= kInPartsFrom
+             ? 0
+             : kNever;
+}
+
+// The rest of the input is converted in parts on threads, to its end.
+InputEnd StreamConversion::ReadInParts(int fd, const std::string& name) {
   if (!Flush()) return Stop();
-  // Every byte is read by one thread or another: each looks for NUL bytes.
-  std::atomic<bool> nul = false;
-  const ReadAt read = [fd, start, &nul](char* buffer, std::size_t length,
-                                        std::uint64_t offset) {
-    const ssize_t got =
-        ReadSomeAt(fd, buffer, length, start + static_cast<off_t>(offset));
+  struct stat info;
+  // Where the pipe cannot grow, it is read as it is.
+  if (::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode))
+    ::fcntl(fd, F_SETPIPE_SZ, kPipeSize);
+  // The bytes are read in order, and each read is looked at for NUL bytes.
+  bool nul = false;
+  const ReadOn read = [fd, &nul](char* buffer, std::size_t size) {
+    const ssize_t got = ReadSome(fd, buffer, size);
     if (got > 0 && FindTextFault({buffer, static_cast<std::size_t>(got)},
                                  false) != TextFault::kNone) {
       nul = true;
@@ -152,17 +179,15 @@ InputEnd StreamConversion::ReadInParts(int fd, const std::string& name) {
     wrote_ |= !bytes.empty();
     return output_.Put(bytes);
   };
-  switch (ConvertInParts(converter_, size, read, write, threads, kPart)) {
+  switch (ConvertInParts(converter_, read, write, threads_, kPart)) {
     case PartsEnd::kDone:
-      break;
+      return InputEnd::kDone;
     case PartsEnd::kReadError:
       return nul ? NotText(name, TextFault::kNulByte) : Unreadable(name, errno);
     case PartsEnd::kWriteError:
-      return Stop();
+      break;
   }
-  return ::lseek(fd, start + static_cast<off_t>(size), SEEK_SET) < 0
-             ? Unreadable(name, errno)
-             : InputEnd::kDone;
+  return Stop();
 }
 
 bool StreamConversion::Feed(std::string_view bytes) {

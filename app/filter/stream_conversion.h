@@ -1,7 +1,8 @@
 // The conversion of inputs read one after the other into one output, in
-// blocks, and a long regular file in parts on several threads.
+// blocks, and a long input in parts on several threads.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,9 @@ class StreamConversion {
 
  private:
   InputEnd Read(int fd, const std::string& name);
+  // How many bytes of the input are read in blocks before the rest goes in
+  // parts; never, as the largest value.
+  std::uint64_t InPartsAfter(int fd) const;
   InputEnd ReadInParts(int fd, const std::string& name);
   // Converts the bytes, and hands the output on when a block has gathered;
   // false when the output failed.
@@ -42,6 +46,7 @@ class StreamConversion {
 
   Output& output_;
   const bool join_;
+  const unsigned threads_;
   std::unique_ptr<Converter> converter_;
   std::string block_;
   std::string out_;

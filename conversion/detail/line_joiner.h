@@ -39,6 +39,12 @@ class LineJoiner {
     return !keep_ && mode_ == Mode::kText && lineHasContent_ && held_.empty() &&
            stretch_.untied.empty() && !spill_;
   }
+  // The lines are kept and the text so far ends in a word, with nothing
+  // held back: no blanks or line break waiting for what follows.
+  bool InKeptText() const {
+    return keep_ && started_ && mode_ == Mode::kText && held_.empty() &&
+           stretch_.untied.empty() && !spill_;
+  }
   // The text so far ends inside an element whose content passes as it
   // stands.
   bool InRawElement() const { return mode_ == Mode::kRaw; }
