@@ -127,6 +127,9 @@ inline bool EndsRun(std::string_view tag) {
   const std::size_t from = at;
   std::uint64_t key = 0;
   for (; at < tag.size() && !IsNameEnd(tag[at]); ++at) {
+    // A browser reads a NUL of a name as U+FFFD: no name it knows, while
+    // in the key it would stand for the end of a shorter name.
+    if (tag[at] == '\0') return false;
     if (at - from == 8) {
       // A longer name, of which three end the run.
       std::size_t end = at;
