@@ -81,23 +81,46 @@ void LineJoiner::Feed(std::string_view block, std::string& out) {
   // The text to tie is never longer than the text and one space per line.
   ties_.Reserve(block.size() + block.size() / 8, out);
   std::size_t at = 0;
+  // The bytes up to limit are read one by one; from there on, whole blocks
+  // take over where they may.
+  std::size_t limit = 0;
   while (at < block.size()) {
+    if (at >= limit) {
+      if (BlocksMayTake(block, at) && blocks_->Plan(block, at)) {
+        // The blocks start afresh, in a word that ties nothing: what stands
+        // before it is decided, and two pairs of bytes that write nothing
+        // stand for its start after them.
+        ties_.Close(out);
+        at = blocks_->Run(block, out);
+        ties_.Ghosts();
+        ties_.Ghosts();
+      }
+      limit = BlockText::NextClean(block, std::max(at, blocks_->stop()));
+    }
+    const std::string_view part = block.substr(0, limit);
     switch (mode_) {
       case Mode::kText:
-        at = Text(block, at, markup_, out);
+        at = Text(part, at, markup_, out);
         break;
       case Mode::kTag:
-        at = ScanTag(block, at, out);
+        at = ScanTag(part, at, out);
         break;
       case Mode::kRaw:
-        at = ScanRaw(block, at, out);
+        at = ScanRaw(part, at, out);
         break;
       case Mode::kReference:
-        at = ScanReference(block, at, out);
+        at = ScanReference(part, at, out);
         break;
     }
   }
   ties_.Write(out);
+}
+
+bool LineJoiner::BlocksMayTake(std::string_view text, std::size_t at) const {
+  return mode_ == Mode::kText && (keep_ ? started_ : lineHasContent_) &&
+         held_.empty() && !heldBreak_ && stretch_.untied.empty() &&
+         !stretch_.gap && !stretch_.bound && !spill_ &&
+         BlockText::IsClean(text, at);
 }
 
 void LineJoiner::Finish(std::string& out) {

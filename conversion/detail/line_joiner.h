@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "block_text.h"
 #include "tie_writer.h"
 
 namespace lumvik::detail {
@@ -30,7 +32,10 @@ struct TagReader {
 class LineJoiner {
  public:
   LineJoiner(bool markup, bool keepLines)
-      : markup_(markup), keep_(keepLines), ties_(keepLines) {}
+      : markup_(markup),
+        keep_(keepLines),
+        ties_(keepLines),
+        blocks_(std::make_unique<BlockText>(markup, !keepLines)) {}
   void Feed(std::string_view block, std::string& out);
   void Finish(std::string& out);
   // The lines are joined and the text so far ends in a word within a line,
@@ -58,6 +63,9 @@ class LineJoiner {
     bool inGap = false;
   };
 
+  // With nothing held and the bytes before at the end of a word of five
+  // letters or digits or more, the text goes on in whole blocks from at.
+  bool BlocksMayTake(std::string_view text, std::size_t at) const;
   // Text up to the end, or up to markup or a reference that is held;
   // gives the position after what it took.
   std::size_t Text(std::string_view text, std::size_t at, bool markup,
@@ -94,6 +102,7 @@ class LineJoiner {
   const bool markup_;
   const bool keep_;
   TieWriter ties_;
+  std::unique_ptr<BlockText> blocks_;
   Mode mode_ = Mode::kText;
 
   // Lines: whether any content came yet and whether the current line has

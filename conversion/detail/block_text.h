@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "block_classes.h"
+
+namespace lumvik::detail {
+
+// The text as whole blocks of 64 bytes, decided from their bit masks: words
+// of any bytes but markup, references and control codes, between gaps of
+// spaces, tabs and line feeds. It starts and ends at a clean point: a place
+// after five ASCII letters or digits of one word, which therefore ties
+// nothing, so that what stands before the point is decided on the bytes
+// before it alone. What it leaves, the line joiner reads byte by byte.
+class BlockText {
+ public:
+  BlockText(bool markup, bool joinedLines)
+      : markup_(markup), joined_(joinedLines) {}
+
+  // Plans the bytes from at, a clean point: true when it takes some.
+  bool Plan(std::string_view text, std::size_t at);
+  // Writes what was planned and goes on while it can; gives where it ended,
+  // a clean point.
+  std::size_t Run(std::string_view text, std::string& out);
+  // The first byte that the last plan left to the line joiner, or the end
+  // of what it classified.
+  std::size_t stop() const { return stop_; }
+
+  // Whether at is a clean point, and the first one after from.
+  static bool IsClean(std::string_view text, std::size_t at);
+  static std::size_t NextClean(std::string_view text, std::size_t from);
+
+ private:
+  static constexpr std::size_t kBlocks = 32;
+  // Room for every byte of the blocks as "&nbsp;", and for a whole block
+  // written past the last.
+  static constexpr std::size_t kRoom = 6 * 64 * kBlocks + 64;
+
+  std::size_t Classify(std::string_view text, std::size_t first);
+  std::size_t LastCleanBefore(std::size_t limit) const;
+  void Decide(std::string_view text);
+  void TieAfter(std::size_t at) { Set(tied_, at - at_); }
+  void TieBefore(std::string_view text, std::size_t word);
+  void Runs(std::string_view text);
+  void Write(std::string_view text, std::string& out);
+  static void Set(std::uint64_t* bits, std::size_t at) {
+    bits[at / 64] |= std::uint64_t{1} << (at % 64);
+  }
+
+  const bool markup_;
+  const bool joined_;
+  // The plan: from at_ to end_, in blocks from at_; the last block may lie
+  // in padding_, beyond the text.
+  std::size_t at_ = 0;
+  std::size_t end_ = 0;
+  std::size_t stop_ = 0;
+  std::size_t count_ = 0;
+  std::size_t padded_ = kBlocks;
+  BlockClasses classes_[kBlocks];
+  // Bit per byte: the first bytes of tied gaps, the bytes of a gap that go,
+  // and the first bytes of gaps with line feeds written as one space.
+  std::uint64_t tied_[kBlocks + 1];
+  std::uint64_t drop_[kBlocks + 1];
+  std::uint64_t space_[kBlocks + 1];
+  char padding_[64];
+  char written_[kRoom];
+};
+
+}  // namespace lumvik::detail
