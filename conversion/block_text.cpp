@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "detail/characters.h"
+#include "detail/markup.h"
 #include "detail/simd.h"
 #include "detail/ties.h"
 
@@ -42,15 +43,34 @@ std::size_t BlockText::NextClean(std::string_view text, std::size_t from) {
   return text.size();
 }
 
-// Classifies the blocks from first on, a few at a time, up to the first
-// byte left to the line joiner: a stop, or a '<' that may open markup.
-// Gives that byte, or the end of the blocks when none.
-std::size_t BlockText::Classify(std::string_view text, std::size_t first) {
+// The end of a tag of text from the '<' at at: a start or end tag whose
+// name is no block's nor a raw element's, without quotes, '<' or line
+// breaks before its '>', within kLongestTag; 0 when it is none.
+std::size_t BlockText::TagOfText(std::string_view text, std::size_t at) const {
+  const std::size_t name = at + (text[at + 1] == '/' ? 2 : 1);
+  const std::size_t limit = std::min(text.size(), at + kLongestTag);
+  if (name >= limit || !IsLetter(text[name])) return 0;
+  for (std::size_t i = name + 1; i < limit; ++i) {
+    const char c = text[i];
+    if (c == '>') {
+      const std::string_view tag = text.substr(at, i + 1 - at);
+      return RawElementOf(tag) != nullptr || EndsRun(tag) ? 0 : i + 1;
+    }
+    if (c == '"' || c == '\'' || c == '<' || c == '\n' || c == '\r') return 0;
+  }
+  return 0;
+}
+
+// Classifies the blocks, a few at a time, up to the first byte left to the
+// line joiner: a stop, or a '<' that opens no tag of text. Gives that byte,
+// or the end of the blocks when none.
+std::size_t BlockText::Classify(std::string_view text) {
   constexpr std::size_t kGroup = 4;
   const std::size_t left = text.size() - at_;
   const std::size_t whole = std::min(kBlocks, left / 64);
   const std::size_t all = std::min(kBlocks, (left + 63) / 64);
-  for (std::size_t block = first; block < all;) {
+  std::fill(std::begin(tags_), std::end(tags_), 0);
+  for (std::size_t block = 0; block < all;) {
     const std::size_t group = std::min(kGroup, all - block);
     if (block + group <= whole) {
       ClassifyBlocks(text.data() + at_ + 64 * block, group, markup_,
@@ -69,11 +89,17 @@ std::size_t BlockText::Classify(std::string_view text, std::size_t first) {
     for (const std::size_t end = block + group; block < end; ++block) {
       const std::size_t base = at_ + 64 * block;
       std::uint64_t stops = classes_[block].stop;
-      for (std::uint64_t less = classes_[block].less; less != 0;
-           less &= less - 1) {
-        const std::size_t next = base + std::countr_zero(less) + 1;
-        if (next >= text.size() || MayOpenTag(text[next]))
-          stops |= less & -less;
+      for (std::uint64_t less = classes_[block].less; less != 0;) {
+        const int bit = std::countr_zero(less);
+        const std::size_t at = base + bit;
+        less &= less - 1;
+        if (at + 1 < text.size() && !MayOpenTag(text[at + 1])) continue;
+        const std::size_t tag = at + 1 < text.size() ? TagOfText(text, at) : 0;
+        if (tag == 0) {
+          stops |= std::uint64_t{1} << bit;
+          break;
+        }
+        for (std::size_t i = at; i < tag; ++i) Set(tags_, i - at_);
       }
       if (stops != 0) {
         count_ = end;
@@ -89,7 +115,7 @@ std::size_t BlockText::Classify(std::string_view text, std::size_t first) {
 std::size_t BlockText::LastCleanBefore(std::size_t limit) const {
   if (limit <= at_) return at_;
   for (std::size_t block = (limit - at_ - 1) / 64 + 1; block-- > 0;) {
-    const std::uint64_t a = classes_[block].alnum;
+    const std::uint64_t a = classes_[block].alnum & ~tags_[block];
     // The five bytes before at_ are letters or digits.
     const std::uint64_t before =
         block == 0 ? ~std::uint64_t{0} : classes_[block - 1].alnum;
@@ -106,19 +132,72 @@ std::size_t BlockText::LastCleanBefore(std::size_t limit) const {
 bool BlockText::Plan(std::string_view text, std::size_t at) {
   at_ = at;
   padded_ = kBlocks;
-  stop_ = Classify(text, 0);
+  stop_ = Classify(text);
   end_ = LastCleanBefore(stop_);
   if (end_ == at_) return false;
+  Separators(text);
   Decide(text);
   Runs(text);
   return true;
 }
 
+// The bytes between words: blanks, and tags with blanks on each side. A
+// tag with a word's byte beside it is the word's, which is looked at.
+void BlockText::Separators(std::string_view text) {
+  std::fill(std::begin(between_), std::end(between_), 0);
+  std::fill(std::begin(tagged_), std::end(tagged_), 0);
+  for (std::size_t block = 0; block < count_; ++block)
+    between_[block] = classes_[block].blank & ~tags_[block];
+  std::uint64_t before = 0;
+  for (std::size_t block = 0; block < count_; ++block) {
+    const std::uint64_t tags = tags_[block];
+    std::uint64_t starts = tags & ~((tags << 1) | (before >> 63));
+    before = tags;
+    for (; starts != 0; starts &= starts - 1) {
+      const std::size_t start = at_ + 64 * block + std::countr_zero(starts);
+      if (start >= end_) return;
+      std::size_t end = start;
+      while (Bit(tags_, end)) ++end;
+      if (IsBlank(text[start - 1]) && end < text.size() && IsBlank(text[end])) {
+        for (std::size_t i = start; i < end; ++i) Set(between_, i - at_);
+        continue;
+      }
+      // A word that starts before at_ has five letters or digits.
+      std::size_t word = start;
+      while (word > at_ && (Bit(tags_, word - 1) || !IsBlank(text[word - 1])))
+        --word;
+      if (word > at_ || IsBlank(text[word - 1])) Set(tagged_, word - at_);
+    }
+  }
+}
+
+// The tie of a word with tags in it, from the bytes that a reader sees; a
+// byte that would go on a UTF-8 sequence from before a tag stands alone.
+WordTie BlockText::TaggedTie(std::string_view text, std::size_t start,
+                             std::size_t& end) const {
+  char visible[kLongestTyingWord];
+  std::size_t count = 0;
+  bool afterTag = false;
+  for (end = start; end < end_ && !IsBetween(end); ++end) {
+    if (Bit(tags_, end)) {
+      afterTag = true;
+      continue;
+    }
+    if (count == kLongestTyingWord) return WordTie::kNone;
+    const char c = text[end];
+    visible[count++] =
+        afterTag && (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? 'a' : c;
+    afterTag = false;
+  }
+  if (end == end_ || count == 0) return WordTie::kNone;
+  return TieOf({visible, count});
+}
+
 // The first byte of the gap that ends before word, where the word before it
 // ends: tied, as the word ties the gap before it.
-void BlockText::TieBefore(std::string_view text, std::size_t word) {
+void BlockText::TieBefore(std::size_t word) {
   std::size_t start = word - 1;
-  while (IsBlank(text[start - 1])) --start;
+  while (start > at_ && IsBetween(start - 1)) --start;
   Set(tied_, start - at_);
 }
 
@@ -130,9 +209,9 @@ void BlockText::Decide(std::string_view text) {
   std::uint64_t before = 0;
   for (std::size_t block = 0; block < blocks; ++block) {
     const BlockClasses& c = classes_[block];
-    const std::uint64_t blank = c.blank;
+    const std::uint64_t blank = between_[block];
     const std::uint64_t next =
-        block + 1 < count_ ? classes_[block + 1].blank : ~std::uint64_t{0};
+        block + 1 < count_ ? between_[block + 1] : ~std::uint64_t{0};
     const std::uint64_t starts = ~blank & ((blank << 1) | (before >> 63));
     const std::uint64_t ends = ~blank & ((blank >> 1) | (next << 63));
     // Words of up to four bytes, whose end may lie in the next block.
@@ -143,19 +222,29 @@ void BlockText::Decide(std::string_view text) {
       shortWords |= (ends >> n) | (nextEnds << (64 - n));
     const std::uint64_t single = starts & ends;
     const std::size_t base = at_ + 64 * block;
-    std::uint64_t candidates =
-        (single | (starts & ((shortWords & c.high) | c.marks))) &
-        BitsBelow(end_ - base);
+    std::uint64_t candidates = (single | tagged_[block] |
+                                (starts & ((shortWords & c.high) | c.marks))) &
+                               BitsBelow(end_ - base);
     before = blank;
     for (; candidates != 0; candidates &= candidates - 1) {
       const int bit = std::countr_zero(candidates);
       const std::size_t start = base + bit;
       const char first = text[start];
+      if ((tagged_[block] >> bit) & 1) {
+        std::size_t end;
+        const WordTie tie = TaggedTie(text, start, end);
+        if (tie == WordTie::kAfter) {
+          TieAfter(end);
+        } else if (tie == WordTie::kBefore) {
+          TieBefore(start);
+        }
+        continue;
+      }
       if ((single >> bit) & 1) {
         const CharacterClass k =
             kByteClasses[static_cast<unsigned char>(first)];
         if (k == CharacterClass::kDash || k == CharacterClass::kClosing) {
-          TieBefore(text, start);
+          TieBefore(start);
         } else {
           TieAfter(start + 1);
         }
@@ -174,38 +263,56 @@ void BlockText::Decide(std::string_view text) {
       if (tie == WordTie::kAfter) {
         TieAfter(end);
       } else if (tie == WordTie::kBefore) {
-        TieBefore(text, start);
+        TieBefore(start);
       }
     }
   }
 }
 
-// How each gap of more than one byte is written: tied, one entity; with
-// joined lines, a line feed in it makes it one space; else as it is.
+// How each stretch between words of more than one byte is written: tied,
+// its first blank as one entity, its other blanks gone and its tags as they
+// are; untied, with joined lines, each gap with a line feed as one space;
+// else as it is.
 void BlockText::Runs(std::string_view text) {
   const std::size_t blocks = (end_ - at_ + 63) / 64;
   std::fill(drop_, drop_ + blocks + 1, 0);
   std::fill(space_, space_ + blocks + 1, 0);
   std::uint64_t before = 0;
   for (std::size_t block = 0; block < blocks; ++block) {
-    const std::uint64_t blank = classes_[block].blank;
-    const std::uint64_t next =
-        block + 1 < count_ ? classes_[block + 1].blank : 0;
-    const std::uint64_t starts = blank & ~((blank << 1) | (before >> 63));
-    before = blank;
+    const std::uint64_t between = between_[block];
+    const std::uint64_t next = block + 1 < count_ ? between_[block + 1] : 0;
+    const std::uint64_t starts = between & ~((between << 1) | (before >> 63));
+    before = between;
     const std::size_t base = at_ + 64 * block;
     for (std::uint64_t longer =
-             starts & ((blank >> 1) | (next << 63)) & BitsBelow(end_ - base);
+             starts & ((between >> 1) | (next << 63)) & BitsBelow(end_ - base);
          longer != 0; longer &= longer - 1) {
       const std::size_t start = base + std::countr_zero(longer);
-      std::size_t end = start + 1;
-      bool feed = text[start] == '\n';
+      const bool tied = Bit(tied_, start);
+      // Most are blanks alone.
+      std::size_t end = start;
+      bool feed = false;
       for (; IsBlank(text[end]); ++end) feed |= text[end] == '\n';
-      const std::size_t at = start - at_;
-      const bool tied = (tied_[at / 64] >> (at % 64)) & 1;
-      if (!tied && !(joined_ && feed)) continue;
-      if (!tied) Set(space_, at);
-      for (std::size_t i = start + 1; i < end; ++i) Set(drop_, i - at_);
+      if (!Bit(tags_, end)) {
+        if (!tied && !(joined_ && feed)) continue;
+        if (!tied) Set(space_, start - at_);
+        for (std::size_t i = start + 1; i < end; ++i) Set(drop_, i - at_);
+        continue;
+      }
+      for (std::size_t at = start; at < end_ && IsBetween(at);) {
+        if (Bit(tags_, at)) {
+          ++at;
+          continue;
+        }
+        const std::size_t gap = at;
+        bool feed = false;
+        for (; IsBetween(at) && !Bit(tags_, at); ++at) feed |= text[at] == '\n';
+        if (!tied && !(joined_ && feed)) continue;
+        if (!tied && at - gap > 1) Set(space_, gap - at_);
+        if (!tied && at - gap == 1 && text[gap] == '\n') continue;
+        for (std::size_t i = gap + (gap == start || !tied ? 1 : 0); i < at; ++i)
+          Set(drop_, i - at_);
+      }
     }
   }
 }
@@ -226,29 +333,38 @@ void BlockText::Write(std::string_view text, std::string& out) {
       to += length;
       continue;
     }
-    char bytes[64];
+    // The block is written whole, and after each event the rest of it
+    // again, where the event leaves it: every copy is of 64 bytes, and
+    // what lies past the block is written over later.
+    char bytes[128];
     if (joined_) {
       simd::CopyReplacing<64>(bytes, from, '\n', ' ');
     } else {
       std::memcpy(bytes, from, 64);
     }
-    std::size_t done = 0;
+    std::memcpy(to, bytes, 64);
+    // Byte i of the block goes to at + i.
+    char* at = to;
     while (events != 0) {
-      const int at = std::countr_zero(events);
-      std::memcpy(to, bytes + done, at - done);
-      to += at - done;
-      if ((tied_[block] >> at) & 1) {
-        std::memcpy(to, kEntity.data(), kEntity.size());
-        to += kEntity.size();
-      } else if ((space_[block] >> at) & 1) {
-        *to++ = ' ';
+      const int event = std::countr_zero(events);
+      std::size_t next = event + 1;
+      if ((tied_[block] >> event) & 1) {
+        std::memcpy(at + event, kEntity.data(), kEntity.size());
+        at += kEntity.size() - 1;
+      } else if ((space_[block] >> event) & 1) {
+        at[event] = ' ';
+      } else {
+        next = event;
       }
       // The bytes that go after it, all at once.
-      done = at + 1 + std::countr_one(at == 63 ? 0 : drop_[block] >> (at + 1));
-      events &= ~BitsBelow(done);
+      const std::size_t gone =
+          next == 64 ? 0 : std::countr_one(drop_[block] >> next);
+      at -= gone;
+      next += gone;
+      events &= ~BitsBelow(next);
+      if (next < length) std::memcpy(at + next, bytes + next, 64);
     }
-    std::memcpy(to, bytes + done, length - done);
-    to += length - done;
+    to = at + length;
   }
   out.append(written_, static_cast<std::size_t>(to - written_));
 }

@@ -6,15 +6,18 @@
 #include <string_view>
 
 #include "block_classes.h"
+#include "ties.h"
 
 namespace lumvik::detail {
 
 // The text as whole blocks of 64 bytes, decided from their bit masks: words
-// of any bytes but markup, references and control codes, between gaps of
-// spaces, tabs and line feeds. It starts and ends at a clean point: a place
-// after five ASCII letters or digits of one word, which therefore ties
-// nothing, so that what stands before the point is decided on the bytes
-// before it alone. What it leaves, the line joiner reads byte by byte.
+// of any bytes but references and control codes, between gaps of spaces,
+// tabs and line feeds, and short tags of text without quotes or line
+// breaks, which the words and gaps run through. It starts and ends at a clean
+// point: a place after five ASCII letters or digits of one word, which
+// therefore ties nothing, so that what stands before the point is decided on
+// the bytes before it alone. What it leaves, the line joiner reads byte by
+// byte.
 class BlockText {
  public:
   BlockText(bool markup, bool joinedLines)
@@ -35,15 +38,27 @@ class BlockText {
 
  private:
   static constexpr std::size_t kBlocks = 32;
+  // The longest tag of text, and the blocks it may reach past the last.
+  static constexpr std::size_t kLongestTag = 200;
+  static constexpr std::size_t kBits = kBlocks + 4;
   // Room for every byte of the blocks as "&nbsp;", and for a whole block
   // written past the last.
-  static constexpr std::size_t kRoom = 6 * 64 * kBlocks + 64;
+  static constexpr std::size_t kRoom = 6 * 64 * kBlocks + 128;
 
-  std::size_t Classify(std::string_view text, std::size_t first);
+  std::size_t Classify(std::string_view text);
+  // The end of a tag of text from the '<' at at, 0 when it is none.
+  std::size_t TagOfText(std::string_view text, std::size_t at) const;
+  void Separators(std::string_view text);
+  bool Bit(const std::uint64_t* bits, std::size_t at) const {
+    return (bits[(at - at_) / 64] >> ((at - at_) % 64)) & 1;
+  }
   std::size_t LastCleanBefore(std::size_t limit) const;
   void Decide(std::string_view text);
   void TieAfter(std::size_t at) { Set(tied_, at - at_); }
-  void TieBefore(std::string_view text, std::size_t word);
+  bool IsBetween(std::size_t at) const { return Bit(between_, at); }
+  void TieBefore(std::size_t word);
+  WordTie TaggedTie(std::string_view text, std::size_t start,
+                    std::size_t& end) const;
   void Runs(std::string_view text);
   void Write(std::string_view text, std::string& out);
   static void Set(std::uint64_t* bits, std::size_t at) {
@@ -62,9 +77,14 @@ class BlockText {
   BlockClasses classes_[kBlocks];
   // Bit per byte: the first bytes of tied gaps, the bytes of a gap that go,
   // and the first bytes of gaps with line feeds written as one space.
-  std::uint64_t tied_[kBlocks + 1];
-  std::uint64_t drop_[kBlocks + 1];
-  std::uint64_t space_[kBlocks + 1];
+  std::uint64_t tied_[kBits];
+  std::uint64_t drop_[kBits];
+  std::uint64_t space_[kBits];
+  // The bytes of tags of text; the bytes between words: blanks, and tags
+  // with blanks on each side; the first bytes of words with tags in them.
+  std::uint64_t tags_[kBits];
+  std::uint64_t between_[kBits];
+  std::uint64_t tagged_[kBits];
   char padding_[64];
   char written_[kRoom];
 };
