@@ -34,44 +34,50 @@ bool BlockText::IsClean(std::string_view text, std::size_t at) {
   return true;
 }
 
+// Of the clean points, those before a blank: the end of a word, seldom
+// within a tag, where the line joiner would hold what follows.
 std::size_t BlockText::NextClean(std::string_view text, std::size_t from) {
   std::size_t run = 0;
   for (std::size_t i = from; i < text.size(); ++i) {
-    run = IsAlnum(text[i]) ? run + 1 : 0;
-    if (run >= 5 && i + 1 > from) return i + 1;
+    if (IsAlnum(text[i])) {
+      ++run;
+    } else {
+      if (run >= 5 && IsBlank(text[i])) return i;
+      run = 0;
+    }
   }
   return text.size();
 }
 
-// The end of a tag of text from the '<' at at: a start or end tag whose
-// name is no block's nor a raw element's, without quotes, '<' or line
-// breaks before its '>', within kLongestTag; 0 when it is none.
-std::size_t BlockText::TagOfText(std::string_view text, std::size_t at) const {
-  const std::size_t name = at + (text[at + 1] == '/' ? 2 : 1);
-  const std::size_t limit = std::min(text.size(), at + kLongestTag);
-  if (name >= limit || !IsLetter(text[name])) return 0;
-  for (std::size_t i = name + 1; i < limit; ++i) {
-    const char c = text[i];
-    if (c == '>') {
-      const std::string_view tag = text.substr(at, i + 1 - at);
-      return RawElementOf(tag) != nullptr || EndsRun(tag) ? 0 : i + 1;
-    }
-    if (c == '"' || c == '\'' || c == '<' || c == '\n' || c == '\r') return 0;
-  }
-  return 0;
+// The end of a tag from the '<' at at within kLongestTag, without a line
+// break where lines are joined: a tag of text, or one of a block, which
+// stands between words and ends the run of text; 0 for any other markup.
+std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
+                             bool& block) const {
+  if (at + 2 >= text.size()) return 0;
+  const std::size_t end =
+      TagEnd(text, at, std::min(text.size(), at + kLongestTag));
+  if (end == 0) return 0;
+  const std::string_view tag = text.substr(at, end - at);
+  if (joined_ && tag.find_first_of("\n\r") != tag.npos) return 0;
+  if (RawElementOf(tag) != nullptr) return 0;
+  block = EndsRun(tag);
+  return end;
 }
 
 // Classifies the blocks, a few at a time, up to the first byte left to the
 // line joiner: a stop, or a '<' that opens no tag of text. Gives that byte,
 // or the end of the blocks when none.
 std::size_t BlockText::Classify(std::string_view text) {
+  // At first a block alone: the line joiner hands over often in markup.
   constexpr std::size_t kGroup = 4;
   const std::size_t left = text.size() - at_;
   const std::size_t whole = std::min(kBlocks, left / 64);
   const std::size_t all = std::min(kBlocks, (left + 63) / 64);
   std::fill(std::begin(tags_), std::end(tags_), 0);
+  std::fill(std::begin(walls_), std::end(walls_), 0);
   for (std::size_t block = 0; block < all;) {
-    const std::size_t group = std::min(kGroup, all - block);
+    const std::size_t group = std::min(block == 0 ? 1 : kGroup, all - block);
     if (block + group <= whole) {
       ClassifyBlocks(text.data() + at_ + 64 * block, group, markup_,
                      classes_ + block);
@@ -94,12 +100,14 @@ std::size_t BlockText::Classify(std::string_view text) {
         const std::size_t at = base + bit;
         less &= less - 1;
         if (at + 1 < text.size() && !MayOpenTag(text[at + 1])) continue;
-        const std::size_t tag = at + 1 < text.size() ? TagOfText(text, at) : 0;
+        bool wall = false;
+        const std::size_t tag = TagAt(text, at, wall);
         if (tag == 0) {
           stops |= std::uint64_t{1} << bit;
           break;
         }
-        for (std::size_t i = at; i < tag; ++i) Set(tags_, i - at_);
+        SetRange(tags_, at, tag);
+        if (wall) SetRange(walls_, at, tag);
       }
       if (stops != 0) {
         count_ = end;
@@ -129,6 +137,36 @@ std::size_t BlockText::LastCleanBefore(std::size_t limit) const {
   return at_;
 }
 
+void BlockText::SetRange(std::uint64_t* bits, std::size_t from,
+                         std::size_t to) const {
+  for (std::size_t i = from - at_; i < to - at_;) {
+    const std::size_t n = std::min(64 - i % 64, to - at_ - i);
+    bits[i / 64] |= BitsBelow(n) << (i % 64);
+    i += n;
+  }
+}
+
+std::uint64_t BlockText::Window(const std::uint64_t* bits,
+                                std::size_t at) const {
+  const std::size_t i = at - at_;
+  const std::size_t shift = i % 64;
+  return shift == 0
+             ? bits[i / 64]
+             : (bits[i / 64] >> shift) | (bits[i / 64 + 1] << (64 - shift));
+}
+
+std::size_t BlockText::Span(const std::uint64_t* bits, std::size_t at) const {
+  for (int n = 64; n == 64; at += n) n = std::countr_one(Window(bits, at));
+  return at;
+}
+
+bool BlockText::Any(const std::uint64_t* bits, std::size_t from,
+                    std::size_t to) const {
+  for (; from < to; from += 64)
+    if ((Window(bits, from) & BitsBelow(to - from)) != 0) return true;
+  return false;
+}
+
 bool BlockText::Plan(std::string_view text, std::size_t at) {
   at_ = at;
   padded_ = kBlocks;
@@ -137,36 +175,43 @@ bool BlockText::Plan(std::string_view text, std::size_t at) {
   if (end_ == at_) return false;
   Separators(text);
   Decide(text);
-  Runs(text);
+  Runs();
   return true;
 }
 
-// The bytes between words: blanks, and tags with blanks on each side. A
-// tag with a word's byte beside it is the word's, which is looked at.
+// The bytes between words: blanks, tags of blocks, and tags of text after
+// a blank. Tags of text after a word's byte are the word's, which is looked
+// at, and so are those after a block's tag: a word that may have no
+// characters.
 void BlockText::Separators(std::string_view text) {
   std::fill(std::begin(between_), std::end(between_), 0);
+  std::fill(std::begin(gaps_), std::end(gaps_), 0);
+  std::fill(std::begin(feeds_), std::end(feeds_), 0);
   std::fill(std::begin(tagged_), std::end(tagged_), 0);
-  for (std::size_t block = 0; block < count_; ++block)
-    between_[block] = classes_[block].blank & ~tags_[block];
+  for (std::size_t block = 0; block < count_; ++block) {
+    gaps_[block] = classes_[block].blank & ~tags_[block];
+    feeds_[block] = classes_[block].feed & ~tags_[block];
+    between_[block] = gaps_[block] | walls_[block];
+  }
   std::uint64_t before = 0;
   for (std::size_t block = 0; block < count_; ++block) {
-    const std::uint64_t tags = tags_[block];
+    const std::uint64_t tags = tags_[block] & ~walls_[block];
     std::uint64_t starts = tags & ~((tags << 1) | (before >> 63));
     before = tags;
     for (; starts != 0; starts &= starts - 1) {
       const std::size_t start = at_ + 64 * block + std::countr_zero(starts);
       if (start >= end_) return;
       std::size_t end = start;
-      while (Bit(tags_, end)) ++end;
-      if (IsBlank(text[start - 1]) && end < text.size() && IsBlank(text[end])) {
+      while (Bit(tags_, end) && !Bit(walls_, end)) ++end;
+      // After a gap, tags go with the stretch between words.
+      if (IsBlank(text[start - 1]) && !Bit(tags_, start - 1)) {
         for (std::size_t i = start; i < end; ++i) Set(between_, i - at_);
         continue;
       }
       // A word that starts before at_ has five letters or digits.
       std::size_t word = start;
-      while (word > at_ && (Bit(tags_, word - 1) || !IsBlank(text[word - 1])))
-        --word;
-      if (word > at_ || IsBlank(text[word - 1])) Set(tagged_, word - at_);
+      while (word > at_ && !IsBetween(word - 1)) --word;
+      if (word > at_) Set(tagged_, word - at_);
     }
   }
 }
@@ -198,7 +243,13 @@ WordTie BlockText::TaggedTie(std::string_view text, std::size_t start,
 void BlockText::TieBefore(std::size_t word) {
   std::size_t start = word - 1;
   while (start > at_ && IsBetween(start - 1)) --start;
-  Set(tied_, start - at_);
+  // Tags alone after a block's tag are a word without characters, which
+  // ties nothing and is tied to nothing.
+  std::size_t at = start;
+  for (; at > at_ && !IsBetween(at - 1); --at)
+    if (!Bit(tags_, at - 1)) break;
+  // The word before it starts before at_ or has a byte that is no tag's.
+  if (at == at_ || !IsBetween(at - 1)) Set(tied_, start - at_);
 }
 
 // Finds the words that may tie, and ties the gaps beside them.
@@ -254,8 +305,7 @@ void BlockText::Decide(std::string_view text) {
           !kMayStartMarks[static_cast<unsigned char>(first)])
         continue;
       std::size_t end = start + 1;
-      while (end < end_ && end - start <= kLongestTyingWord &&
-             !IsBlank(text[end]))
+      while (end < end_ && end - start <= kLongestTyingWord && !IsBetween(end))
         ++end;
       // A word that reaches end_ is one of five letters or more.
       if (end == end_ || end - start > kLongestTyingWord) continue;
@@ -273,7 +323,7 @@ void BlockText::Decide(std::string_view text) {
 // its first blank as one entity, its other blanks gone and its tags as they
 // are; untied, with joined lines, each gap with a line feed as one space;
 // else as it is.
-void BlockText::Runs(std::string_view text) {
+void BlockText::Runs() {
   const std::size_t blocks = (end_ - at_ + 63) / 64;
   std::fill(drop_, drop_ + blocks + 1, 0);
   std::fill(space_, space_ + blocks + 1, 0);
@@ -288,30 +338,25 @@ void BlockText::Runs(std::string_view text) {
              starts & ((between >> 1) | (next << 63)) & BitsBelow(end_ - base);
          longer != 0; longer &= longer - 1) {
       const std::size_t start = base + std::countr_zero(longer);
-      const bool tied = Bit(tied_, start);
-      // Most are blanks alone.
-      std::size_t end = start;
-      bool feed = false;
-      for (; IsBlank(text[end]); ++end) feed |= text[end] == '\n';
-      if (!Bit(tags_, end)) {
-        if (!tied && !(joined_ && feed)) continue;
-        if (!tied) Set(space_, start - at_);
-        for (std::size_t i = start + 1; i < end; ++i) Set(drop_, i - at_);
-        continue;
+      // No tie crosses a block's tag.
+      bool tied = Bit(tied_, start);
+      const std::size_t end = Span(between_, start);
+      if (tied && Any(walls_, start, end)) {
+        tied_[(start - at_) / 64] &=
+            ~(std::uint64_t{1} << ((start - at_) % 64));
+        tied = false;
       }
-      for (std::size_t at = start; at < end_ && IsBetween(at);) {
-        if (Bit(tags_, at)) {
-          ++at;
-          continue;
-        }
+      if (!tied && !joined_) continue;
+      for (std::size_t at = Span(tags_, start); at < end;
+           at = Span(tags_, at)) {
         const std::size_t gap = at;
-        bool feed = false;
-        for (; IsBetween(at) && !Bit(tags_, at); ++at) feed |= text[at] == '\n';
-        if (!tied && !(joined_ && feed)) continue;
-        if (!tied && at - gap > 1) Set(space_, gap - at_);
-        if (!tied && at - gap == 1 && text[gap] == '\n') continue;
-        for (std::size_t i = gap + (gap == start || !tied ? 1 : 0); i < at; ++i)
-          Set(drop_, i - at_);
+        at = std::min(end, Span(gaps_, gap));
+        if (tied) {
+          SetRange(drop_, gap == start ? gap + 1 : gap, at);
+        } else if (at - gap > 1 && Any(feeds_, gap, at)) {
+          Set(space_, gap - at_);
+          SetRange(drop_, gap + 1, at);
+        }
       }
     }
   }

@@ -36,18 +36,7 @@ std::size_t WholeTag(std::string_view block, std::size_t at) {
     const std::size_t close = block.substr(0, limit).find("-->", at + 2);
     return close == block.npos ? 0 : close + 3;
   }
-  const std::size_t name = at + (block[at + 1] == '/' ? 2 : 1);
-  if (name >= block.size() || !IsLetter(block[name])) return 0;
-  // Most tags hold no quote before their '>'; a quote may hide one.
-  for (std::size_t i = name + 1; i < limit; ++i) {
-    const char c = block[i];
-    if (c == '>') return i + 1;
-    if (c == '"' || c == '\'') break;
-  }
-  TagReader reader;
-  for (std::size_t i = name + 1; i < limit; ++i)
-    if (reader.Ends(block[i])) return i + 1;
-  return 0;
+  return TagEnd(block, at, limit);
 }
 
 bool IsContinuation(char c) {
@@ -61,22 +50,6 @@ bool IsWhiteSpace(char32_t code) {
 
 }  // namespace
 
-bool TagReader::Ends(char c) {
-  if (quote != 0) {
-    if (c == quote) quote = 0;
-  } else if (c == '>') {
-    return true;
-  } else if (afterEquals && (c == '"' || c == '\'')) {
-    quote = c;
-    afterEquals = false;
-  } else if (c == '=') {
-    afterEquals = true;
-  } else if (!IsTagSpace(c)) {
-    afterEquals = false;
-  }
-  return false;
-}
-
 void LineJoiner::Feed(std::string_view block, std::string& out) {
   // The text to tie is never longer than the text and one space per line.
   ties_.Reserve(block.size() + block.size() / 8, out);
@@ -86,16 +59,20 @@ void LineJoiner::Feed(std::string_view block, std::string& out) {
   std::size_t limit = 0;
   while (at < block.size()) {
     if (at >= limit) {
-      if (BlocksMayTake(block, at) && blocks_->Plan(block, at)) {
-        // The blocks start afresh, in a word that ties nothing: what stands
-        // before it is decided, and two pairs of bytes that write nothing
-        // stand for its start after them.
-        ties_.Close(out);
-        at = blocks_->Run(block, out);
-        ties_.Ghosts();
-        ties_.Ghosts();
+      std::size_t from = at;
+      if (BlocksMayTake(block, at)) {
+        if (blocks_->Plan(block, at)) {
+          // The blocks start afresh, in a word that ties nothing: what
+          // stands before it is decided, and two pairs of bytes that write
+          // nothing stand for its start after them.
+          ties_.Close(out);
+          at = blocks_->Run(block, out);
+          ties_.Ghosts();
+          ties_.Ghosts();
+        }
+        from = std::max(at, blocks_->stop());
       }
-      limit = BlockText::NextClean(block, std::max(at, blocks_->stop()));
+      limit = BlockText::NextClean(block, from);
     }
     const std::string_view part = block.substr(0, limit);
     switch (mode_) {

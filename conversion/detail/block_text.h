@@ -12,8 +12,8 @@ namespace lumvik::detail {
 
 // The text as whole blocks of 64 bytes, decided from their bit masks: words
 // of any bytes but references and control codes, between gaps of spaces,
-// tabs and line feeds, and short tags of text without quotes or line
-// breaks, which the words and gaps run through. It starts and ends at a clean
+// tabs and line feeds; short tags of text, which the words and gaps run
+// through, and of blocks, which no tie crosses. It starts and ends at a clean
 // point: a place after five ASCII letters or digits of one word, which
 // therefore ties nothing, so that what stands before the point is decided on
 // the bytes before it alone. What it leaves, the line joiner reads byte by
@@ -40,14 +40,13 @@ class BlockText {
   static constexpr std::size_t kBlocks = 32;
   // The longest tag of text, and the blocks it may reach past the last.
   static constexpr std::size_t kLongestTag = 200;
-  static constexpr std::size_t kBits = kBlocks + 4;
+  static constexpr std::size_t kBits = kBlocks + 5;
   // Room for every byte of the blocks as "&nbsp;", and for a whole block
   // written past the last.
   static constexpr std::size_t kRoom = 6 * 64 * kBlocks + 128;
 
   std::size_t Classify(std::string_view text);
-  // The end of a tag of text from the '<' at at, 0 when it is none.
-  std::size_t TagOfText(std::string_view text, std::size_t at) const;
+  std::size_t TagAt(std::string_view text, std::size_t at, bool& block) const;
   void Separators(std::string_view text);
   bool Bit(const std::uint64_t* bits, std::size_t at) const {
     return (bits[(at - at_) / 64] >> ((at - at_) % 64)) & 1;
@@ -59,7 +58,13 @@ class BlockText {
   void TieBefore(std::size_t word);
   WordTie TaggedTie(std::string_view text, std::size_t start,
                     std::size_t& end) const;
-  void Runs(std::string_view text);
+  void Runs();
+  void SetRange(std::uint64_t* bits, std::size_t from, std::size_t to) const;
+  // The 64 bits from byte at on.
+  std::uint64_t Window(const std::uint64_t* bits, std::size_t at) const;
+  // The first byte from at on whose bit is clear.
+  std::size_t Span(const std::uint64_t* bits, std::size_t at) const;
+  bool Any(const std::uint64_t* bits, std::size_t from, std::size_t to) const;
   void Write(std::string_view text, std::string& out);
   static void Set(std::uint64_t* bits, std::size_t at) {
     bits[at / 64] |= std::uint64_t{1} << (at % 64);
@@ -83,7 +88,12 @@ class BlockText {
   // The bytes of tags of text; the bytes between words: blanks, and tags
   // with blanks on each side; the first bytes of words with tags in them.
   std::uint64_t tags_[kBits];
+  // Of those, the tags of blocks.
+  std::uint64_t walls_[kBits];
   std::uint64_t between_[kBits];
+  // The blanks and line feeds that are no tags'.
+  std::uint64_t gaps_[kBits];
+  std::uint64_t feeds_[kBits];
   std::uint64_t tagged_[kBits];
   char padding_[64];
   char written_[kRoom];

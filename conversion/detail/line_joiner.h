@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "block_text.h"
+#include "markup.h"
 #include "tie_writer.h"
 
 namespace lumvik::detail {
@@ -14,16 +15,6 @@ namespace lumvik::detail {
 // within it stands as it is for that far, and so does a stretch between two
 // words that runs longer.
 inline constexpr std::size_t kLookAhead = 64 * 1024;
-
-// Reads a tag's attributes up to its closing '>', which a quoted value can
-// hold without closing the tag.
-struct TagReader {
-  // True for the '>' that closes the tag.
-  bool Ends(char c);
-
-  char quote = 0;
-  bool afterEquals = false;
-};
 
 // The first half of the conversion: splits the text into lines, reads
 // markup and character references, and gives the words with one byte for
