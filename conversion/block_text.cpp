@@ -59,7 +59,8 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
       TagEnd(text, at, std::min(text.size(), at + kLongestTag));
   if (end == 0) return 0;
   const std::string_view tag = text.substr(at, end - at);
-  if (joined_ && tag.find_first_of("\n\r") != tag.npos) return 0;
+  // A carriage return is a stop of its own.
+  if (joined_ && std::memchr(tag.data(), '\n', tag.size()) != nullptr) return 0;
   if (RawElementOf(tag) != nullptr) return 0;
   block = EndsRun(tag);
   return end;
@@ -135,36 +136,6 @@ std::size_t BlockText::LastCleanBefore(std::size_t limit) const {
     if (clean != 0) return base + 64 - std::countl_zero(clean);
   }
   return at_;
-}
-
-void BlockText::SetRange(std::uint64_t* bits, std::size_t from,
-                         std::size_t to) const {
-  for (std::size_t i = from - at_; i < to - at_;) {
-    const std::size_t n = std::min(64 - i % 64, to - at_ - i);
-    bits[i / 64] |= BitsBelow(n) << (i % 64);
-    i += n;
-  }
-}
-
-std::uint64_t BlockText::Window(const std::uint64_t* bits,
-                                std::size_t at) const {
-  const std::size_t i = at - at_;
-  const std::size_t shift = i % 64;
-  return shift == 0
-             ? bits[i / 64]
-             : (bits[i / 64] >> shift) | (bits[i / 64 + 1] << (64 - shift));
-}
-
-std::size_t BlockText::Span(const std::uint64_t* bits, std::size_t at) const {
-  for (int n = 64; n == 64; at += n) n = std::countr_one(Window(bits, at));
-  return at;
-}
-
-bool BlockText::Any(const std::uint64_t* bits, std::size_t from,
-                    std::size_t to) const {
-  for (; from < to; from += 64)
-    if ((Window(bits, from) & BitsBelow(to - from)) != 0) return true;
-  return false;
 }
 
 bool BlockText::Plan(std::string_view text, std::size_t at) {
@@ -304,11 +275,9 @@ void BlockText::Decide(std::string_view text) {
       if (static_cast<unsigned char>(first) < 0x80 &&
           !kMayStartMarks[static_cast<unsigned char>(first)])
         continue;
-      std::size_t end = start + 1;
-      while (end < end_ && end - start <= kLongestTyingWord && !IsBetween(end))
-        ++end;
+      const std::size_t end = start + std::countr_zero(Window(between_, start));
       // A word that reaches end_ is one of five letters or more.
-      if (end == end_ || end - start > kLongestTyingWord) continue;
+      if (end >= end_ || end - start > kLongestTyingWord) continue;
       const WordTie tie = TieOf(text.substr(start, end - start));
       if (tie == WordTie::kAfter) {
         TieAfter(end);

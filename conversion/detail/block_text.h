@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -59,12 +61,31 @@ class BlockText {
   WordTie TaggedTie(std::string_view text, std::size_t start,
                     std::size_t& end) const;
   void Runs();
-  void SetRange(std::uint64_t* bits, std::size_t from, std::size_t to) const;
+  void SetRange(std::uint64_t* bits, std::size_t from, std::size_t to) const {
+    for (std::size_t i = from - at_; i < to - at_;) {
+      const std::size_t n = std::min(64 - i % 64, to - at_ - i);
+      bits[i / 64] |= BitsBelow(n) << (i % 64);
+      i += n;
+    }
+  }
   // The 64 bits from byte at on.
-  std::uint64_t Window(const std::uint64_t* bits, std::size_t at) const;
+  std::uint64_t Window(const std::uint64_t* bits, std::size_t at) const {
+    const std::size_t i = at - at_;
+    const std::size_t shift = i % 64;
+    return shift == 0
+               ? bits[i / 64]
+               : (bits[i / 64] >> shift) | (bits[i / 64 + 1] << (64 - shift));
+  }
   // The first byte from at on whose bit is clear.
-  std::size_t Span(const std::uint64_t* bits, std::size_t at) const;
-  bool Any(const std::uint64_t* bits, std::size_t from, std::size_t to) const;
+  std::size_t Span(const std::uint64_t* bits, std::size_t at) const {
+    for (int n = 64; n == 64; at += n) n = std::countr_one(Window(bits, at));
+    return at;
+  }
+  bool Any(const std::uint64_t* bits, std::size_t from, std::size_t to) const {
+    for (; from < to; from += 64)
+      if ((Window(bits, from) & BitsBelow(to - from)) != 0) return true;
+    return false;
+  }
   void Write(std::string_view text, std::string& out);
   static void Set(std::uint64_t* bits, std::size_t at) {
     bits[at / 64] |= std::uint64_t{1} << (at % 64);
