@@ -36,18 +36,7 @@ std::size_t WholeTag(std::string_view block, std::size_t at) {
     const std::size_t close = block.substr(0, limit).find("-->", at + 2);
     return close == block.npos ? 0 : close + 3;
   }
-  const std::size_t name = at + (block[at + 1] == '/' ? 2 : 1);
-  if (name >= block.size() || !IsLetter(block[name])) return 0;
-  // Most tags hold no quote before their '>'; a quote may hide one.
-  for (std::size_t i = name + 1; i < limit; ++i) {
-    const char c = block[i];
-    if (c == '>') return i + 1;
-    if (c == '"' || c == '\'') break;
-  }
-  TagReader reader;
-  for (std::size_t i = name + 1; i < limit; ++i)
-    if (reader.Ends(block[i])) return i + 1;
-  return 0;
+  return TagEnd(block, at, limit);
 }
 
 bool IsContinuation(char c) {
@@ -61,43 +50,54 @@ bool IsWhiteSpace(char32_t code) {
 
 }  // namespace
 
-bool TagReader::Ends(char c) {
-  if (quote != 0) {
-    if (c == quote) quote = 0;
-  } else if (c == '>') {
-    return true;
-  } else if (afterEquals && (c == '"' || c == '\'')) {
-    quote = c;
-    afterEquals = false;
-  } else if (c == '=') {
-    afterEquals = true;
-  } else if (!IsTagSpace(c)) {
-    afterEquals = false;
-  }
-  return false;
-}
-
 void LineJoiner::Feed(std::string_view block, std::string& out) {
   // The text to tie is never longer than the text and one space per line.
   ties_.Reserve(block.size() + block.size() / 8, out);
   std::size_t at = 0;
+  // The bytes up to limit are read one by one; from there on, whole blocks
+  // take over where they may.
+  std::size_t limit = 0;
   while (at < block.size()) {
+    if (at >= limit) {
+      std::size_t from = at;
+      if (BlocksMayTake(block, at)) {
+        if (blocks_->Plan(block, at)) {
+          // The blocks start afresh, in a word that ties nothing: what
+          // stands before it is decided, and two pairs of bytes that write
+          // nothing stand for its start after them.
+          ties_.Close(out);
+          at = blocks_->Run(block, out);
+          ties_.Ghosts();
+          ties_.Ghosts();
+        }
+        from = std::max(at, blocks_->stop());
+      }
+      limit = BlockText::NextClean(block, from);
+    }
+    const std::string_view part = block.substr(0, limit);
     switch (mode_) {
       case Mode::kText:
-        at = Text(block, at, markup_, out);
+        at = Text(part, at, markup_, out);
         break;
       case Mode::kTag:
-        at = ScanTag(block, at, out);
+        at = ScanTag(part, at, out);
         break;
       case Mode::kRaw:
-        at = ScanRaw(block, at, out);
+        at = ScanRaw(part, at, out);
         break;
       case Mode::kReference:
-        at = ScanReference(block, at, out);
+        at = ScanReference(part, at, out);
         break;
     }
   }
   ties_.Write(out);
+}
+
+bool LineJoiner::BlocksMayTake(std::string_view text, std::size_t at) const {
+  return mode_ == Mode::kText && (keep_ ? started_ : lineHasContent_) &&
+         held_.empty() && !heldBreak_ && stretch_.untied.empty() &&
+         !stretch_.gap && !stretch_.bound && !spill_ &&
+         BlockText::IsClean(text, at);
 }
 
 void LineJoiner::Finish(std::string& out) {

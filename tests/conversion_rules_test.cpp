@@ -261,6 +261,9 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"tag_inside_a_word", "w<b>x</b> domu", "w<b>x</b> domu"},
         Row{"unknown_element_is_inline", "Kot <o:p>i</o:p> pies",
             "Kot <o:p>i</o:p>&nbsp;pies"},
+        Row{"nul_in_a_name_makes_it_unknown",
+            std::string("Kot <b>i</p\0> pies", 18),
+            std::string("Kot <b>i</p\0>&nbsp;pies", 23)},
         Row{"word_processor_spans",
             "<span style=\"font-size:12pt\">Ala ma kota i</span><span "
             "style=\"font-size:12pt\"> psa w domu</span>",

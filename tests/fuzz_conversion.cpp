@@ -6,14 +6,9 @@
 #include <string>
 
 #include "conversion_properties.h"
-#include "text_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-  // Both programs refuse such bytes before they reach the conversion.
-  if (lumvik::FindTextFault({reinterpret_cast<const char*>(data), size}) !=
-      lumvik::TextFault::kNone)
-    return 0;
   const std::size_t first = size == 0 ? 0 : data[0] % (size + 1);
   const std::string broken = lumvik::testing::BrokenProperty(
       {reinterpret_cast<const char*>(data), size},

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "block_text.h"
+#include "markup.h"
 #include "tie_writer.h"
 
 namespace lumvik::detail {
@@ -13,16 +16,6 @@ namespace lumvik::detail {
 // words that runs longer.
 inline constexpr std::size_t kLookAhead = 64 * 1024;
 
-// Reads a tag's attributes up to its closing '>', which a quoted value can
-// hold without closing the tag.
-struct TagReader {
-  // True for the '>' that closes the tag.
-  bool Ends(char c);
-
-  char quote = 0;
-  bool afterEquals = false;
-};
-
 // The first half of the conversion: splits the text into lines, reads
 // markup and character references, and gives the words with one byte for
 // each stretch between them to a TieWriter; what it does not tie it writes
@@ -30,7 +23,10 @@ struct TagReader {
 class LineJoiner {
  public:
   LineJoiner(bool markup, bool keepLines)
-      : markup_(markup), keep_(keepLines), ties_(keepLines) {}
+      : markup_(markup),
+        keep_(keepLines),
+        ties_(keepLines),
+        blocks_(std::make_unique<BlockText>(markup, !keepLines)) {}
   void Feed(std::string_view block, std::string& out);
   void Finish(std::string& out);
   // The lines are joined and the text so far ends in a word within a line,
@@ -64,6 +60,9 @@ class LineJoiner {
     bool inGap = false;
   };
 
+  // With nothing held and the bytes before at the end of a word of five
+  // letters or digits or more, the text goes on in whole blocks from at.
+  bool BlocksMayTake(std::string_view text, std::size_t at) const;
   // Text up to the end, or up to markup or a reference that is held;
   // gives the position after what it took.
   std::size_t Text(std::string_view text, std::size_t at, bool markup,
@@ -100,6 +99,7 @@ class LineJoiner {
   const bool markup_;
   const bool keep_;
   TieWriter ties_;
+  std::unique_ptr<BlockText> blocks_;
   Mode mode_ = Mode::kText;
 
   // Lines: whether any content came yet and whether the current line has

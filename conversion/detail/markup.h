@@ -18,6 +18,48 @@ inline char Lower(char c) {
   return IsLetter(c) ? static_cast<char>(c | 0x20) : c;
 }
 
+// Reads a tag's attributes up to its closing '>', which a quoted value can
+// hold without closing the tag.
+struct TagReader {
+  // True for the '>' that closes the tag.
+  bool Ends(char c) {
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '>') {
+      return true;
+    } else if (afterEquals && (c == '"' || c == '\'')) {
+      quote = c;
+      afterEquals = false;
+    } else if (c == '=') {
+      afterEquals = true;
+    } else if (!IsTagSpace(c)) {
+      afterEquals = false;
+    }
+    return false;
+  }
+
+  char quote = 0;
+  bool afterEquals = false;
+};
+
+// The end of the start or end tag whose '<' is at at, after its '>',
+// read up to limit; 0 when it is none or does not end there.
+inline std::size_t TagEnd(std::string_view text, std::size_t at,
+                          std::size_t limit) {
+  const std::size_t name = at + (text[at + 1] == '/' ? 2 : 1);
+  if (name >= limit || !IsLetter(text[name])) return 0;
+  // Most tags hold no quote before their '>'; a quote may hide one.
+  for (std::size_t i = name + 1; i < limit; ++i) {
+    const char c = text[i];
+    if (c == '>') return i + 1;
+    if (c == '"' || c == '\'') break;
+  }
+  TagReader reader;
+  for (std::size_t i = name + 1; i < limit; ++i)
+    if (reader.Ends(text[i])) return i + 1;
+  return 0;
+}
+
 struct RawElement {
   std::string_view name;
   bool nests;
@@ -127,6 +169,9 @@ inline bool EndsRun(std::string_view tag) {
   const std::size_t from = at;
   std::uint64_t key = 0;
   for (; at < tag.size() && !IsNameEnd(tag[at]); ++at) {
+    // A browser reads a NUL of a name as U+FFFD: no name it knows, while
+    // in the key it would stand for the end of a shorter name.
+    if (tag[at] == '\0') return false;
     if (at - from == 8) {
       // A longer name, of which three end the run.
       std::size_t end = at;

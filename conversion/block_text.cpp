@@ -1,0 +1,395 @@
+#include "detail/block_text.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "detail/characters.h"
+#include "detail/markup.h"
+#include "detail/simd.h"
+#include "detail/ties.h"
+
+namespace lumvik::detail {
+
+namespace {
+
+constexpr std::string_view kEntity = "&nbsp;";
+
+bool IsAlnum(char c) {
+  return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+// After '<', a byte that may make it markup.
+bool MayOpenTag(char c) {
+  return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '/' || c == '!' ||
+         c == '?';
+}
+
+}  // namespace
+
+bool BlockText::IsClean(std::string_view text, std::size_t at) {
+  if (at < 5 || at > text.size()) return false;
+  for (std::size_t i = at - 5; i < at; ++i)
+    if (!IsAlnum(text[i])) return false;
+  return true;
+}
+
+// Of the clean points, those before a blank: the end of a word, seldom
+// within a tag, where the line joiner would hold what follows.
+std::size_t BlockText::NextClean(std::string_view text, std::size_t from) {
+  std::size_t run = 0;
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (IsAlnum(text[i])) {
+      ++run;
+    } else {
+      if (run >= 5 && IsBlank(text[i])) return i;
+      run = 0;
+    }
+  }
+  return text.size();
+}
+
+// The end of a tag from the '<' at at within kLongestTag, without a line
+// break where lines are joined: a tag of text, or one of a block, which
+// stands between words and ends the run of text; 0 for any other markup.
+std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
+                             bool& block) const {
+  if (at + 2 >= text.size()) return 0;
+  const std::size_t end =
+      TagEnd(text, at, std::min(text.size(), at + kLongestTag));
+  if (end == 0) return 0;
+  const std::string_view tag = text.substr(at, end - at);
+  // A carriage return is a stop of its own.
+  if (joined_ && std::memchr(tag.data(), '\n', tag.size()) != nullptr) return 0;
+  if (RawElementOf(tag) != nullptr) return 0;
+  block = EndsRun(tag);
+  return end;
+}
+
+// Classifies the blocks, a few at a time, up to the first byte left to the
+// line joiner: a stop, or a '<' that opens no tag of text. Gives that byte,
+// or the end of the blocks when none.
+std::size_t BlockText::Classify(std::string_view text) {
+  // At first a block alone: the line joiner hands over often in markup.
+  constexpr std::size_t kGroup = 4;
+  const std::size_t left = text.size() - at_;
+  const std::size_t whole = std::min(kBlocks, left / 64);
+  const std::size_t all = std::min(kBlocks, (left + 63) / 64);
+  std::fill(std::begin(tags_), std::end(tags_), 0);
+  std::fill(std::begin(walls_), std::end(walls_), 0);
+  for (std::size_t block = 0; block < all;) {
+    const std::size_t group = std::min(block == 0 ? 1 : kGroup, all - block);
+    if (block + group <= whole) {
+      ClassifyBlocks(text.data() + at_ + 64 * block, group, markup_,
+                     classes_ + block);
+    } else {
+      if (block < whole) {
+        ClassifyBlocks(text.data() + at_ + 64 * block, whole - block, markup_,
+                       classes_ + block);
+      }
+      // Past the text, control codes, which stop the blocks.
+      padded_ = whole;
+      std::memset(padding_, '\x01', sizeof padding_);
+      std::memcpy(padding_, text.data() + at_ + 64 * whole, left - 64 * whole);
+      ClassifyBlocks(padding_, 1, markup_, classes_ + whole);
+    }
+    for (const std::size_t end = block + group; block < end; ++block) {
+      const std::size_t base = at_ + 64 * block;
+      std::uint64_t stops = classes_[block].stop;
+      for (std::uint64_t less = classes_[block].less; less != 0;) {
+        const int bit = std::countr_zero(less);
+        const std::size_t at = base + bit;
+        less &= less - 1;
+        if (at + 1 < text.size() && !MayOpenTag(text[at + 1])) continue;
+        bool wall = false;
+        const std::size_t tag = TagAt(text, at, wall);
+        if (tag == 0) {
+          stops |= std::uint64_t{1} << bit;
+          break;
+        }
+        SetRange(tags_, at, tag);
+        if (wall) SetRange(walls_, at, tag);
+      }
+      if (stops != 0) {
+        count_ = end;
+        return base + std::countr_zero(stops);
+      }
+    }
+  }
+  count_ = all;
+  return at_ + 64 * all;
+}
+
+// The last clean point after at_ and up to limit, or at_.
+std::size_t BlockText::LastCleanBefore(std::size_t limit) const {
+  if (limit <= at_) return at_;
+  for (std::size_t block = (limit - at_ - 1) / 64 + 1; block-- > 0;) {
+    const std::uint64_t a = classes_[block].alnum & ~tags_[block];
+    // The five bytes before at_ are letters or digits.
+    const std::uint64_t before =
+        block == 0 ? ~std::uint64_t{0} : classes_[block - 1].alnum;
+    std::uint64_t clean = a;
+    for (int n = 1; n <= 4; ++n) clean &= (a << n) | (before >> (64 - n));
+    const std::size_t base = at_ + 64 * block;
+    // Bit i: the point after byte i, which must not pass limit.
+    clean &= BitsBelow(std::min<std::size_t>(64, limit - base));
+    if (clean != 0) return base + 64 - std::countl_zero(clean);
+  }
+  return at_;
+}
+
+bool BlockText::Plan(std::string_view text, std::size_t at) {
+  at_ = at;
+  padded_ = kBlocks;
+  stop_ = Classify(text);
+  end_ = LastCleanBefore(stop_);
+  if (end_ == at_) return false;
+  Separators(text);
+  Decide(text);
+  Runs();
+  return true;
+}
+
+// The bytes between words: blanks, tags of blocks, and tags of text after
+// a blank. Tags of text after a word's byte are the word's, which is looked
+// at, and so are those after a block's tag: a word that may have no
+// characters.
+void BlockText::Separators(std::string_view text) {
+  std::fill(std::begin(between_), std::end(between_), 0);
+  std::fill(std::begin(gaps_), std::end(gaps_), 0);
+  std::fill(std::begin(feeds_), std::end(feeds_), 0);
+  std::fill(std::begin(tagged_), std::end(tagged_), 0);
+  for (std::size_t block = 0; block < count_; ++block) {
+    gaps_[block] = classes_[block].blank & ~tags_[block];
+    feeds_[block] = classes_[block].feed & ~tags_[block];
+    between_[block] = gaps_[block] | walls_[block];
+  }
+  std::uint64_t before = 0;
+  for (std::size_t block = 0; block < count_; ++block) {
+    const std::uint64_t tags = tags_[block] & ~walls_[block];
+    std::uint64_t starts = tags & ~((tags << 1) | (before >> 63));
+    before = tags;
+    for (; starts != 0; starts &= starts - 1) {
+      const std::size_t start = at_ + 64 * block + std::countr_zero(starts);
+      if (start >= end_) return;
+      std::size_t end = start;
+      while (Bit(tags_, end) && !Bit(walls_, end)) ++end;
+      // After a gap, tags go with the stretch between words.
+      if (IsBlank(text[start - 1]) && !Bit(tags_, start - 1)) {
+        for (std::size_t i = start; i < end; ++i) Set(between_, i - at_);
+        continue;
+      }
+      // A word that starts before at_ has five letters or digits.
+      std::size_t word = start;
+      while (word > at_ && !IsBetween(word - 1)) --word;
+      if (word > at_) Set(tagged_, word - at_);
+    }
+  }
+}
+
+// The tie of a word with tags in it, from the bytes that a reader sees; a
+// byte that would go on a UTF-8 sequence from before a tag stands alone.
+WordTie BlockText::TaggedTie(std::string_view text, std::size_t start,
+                             std::size_t& end) const {
+  char visible[kLongestTyingWord];
+  std::size_t count = 0;
+  bool afterTag = false;
+  for (end = start; end < end_ && !IsBetween(end); ++end) {
+    if (Bit(tags_, end)) {
+      afterTag = true;
+      continue;
+    }
+    if (count == kLongestTyingWord) return WordTie::kNone;
+    const char c = text[end];
+    visible[count++] =
+        afterTag && (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? 'a' : c;
+    afterTag = false;
+  }
+  if (end == end_ || count == 0) return WordTie::kNone;
+  return TieOf({visible, count});
+}
+
+// The first byte of the gap that ends before word, where the word before it
+// ends: tied, as the word ties the gap before it.
+void BlockText::TieBefore(std::size_t word) {
+  std::size_t start = word - 1;
+  while (start > at_ && IsBetween(start - 1)) --start;
+  // Tags alone after a block's tag are a word without characters, which
+  // ties nothing and is tied to nothing.
+  std::size_t at = start;
+  for (; at > at_ && !IsBetween(at - 1); --at)
+    if (!Bit(tags_, at - 1)) break;
+  // The word before it starts before at_ or has a byte that is no tag's.
+  if (at == at_ || !IsBetween(at - 1)) Set(tied_, start - at_);
+}
+
+// Finds the words that may tie, and ties the gaps beside them.
+void BlockText::Decide(std::string_view text) {
+  const std::size_t blocks = (end_ - at_ + 63) / 64;
+  std::fill(tied_, tied_ + blocks + 1, 0);
+  // The byte before at_ is a letter or digit; past the plan, blanks.
+  std::uint64_t before = 0;
+  for (std::size_t block = 0; block < blocks; ++block) {
+    const BlockClasses& c = classes_[block];
+    const std::uint64_t blank = between_[block];
+    const std::uint64_t next =
+        block + 1 < count_ ? between_[block + 1] : ~std::uint64_t{0};
+    const std::uint64_t starts = ~blank & ((blank << 1) | (before >> 63));
+    const std::uint64_t ends = ~blank & ((blank >> 1) | (next << 63));
+    // Words of up to four bytes, whose end may lie in the next block.
+    const std::uint64_t nextEnds =
+        ~next & ((next >> 1) | std::uint64_t{1} << 63);
+    std::uint64_t shortWords = ends;
+    for (int n = 1; n <= 3; ++n)
+      shortWords |= (ends >> n) | (nextEnds << (64 - n));
+    const std::uint64_t single = starts & ends;
+    const std::size_t base = at_ + 64 * block;
+    std::uint64_t candidates = (single | tagged_[block] |
+                                (starts & ((shortWords & c.high) | c.marks))) &
+                               BitsBelow(end_ - base);
+    before = blank;
+    for (; candidates != 0; candidates &= candidates - 1) {
+      const int bit = std::countr_zero(candidates);
+      const std::size_t start = base + bit;
+      const char first = text[start];
+      if ((tagged_[block] >> bit) & 1) {
+        std::size_t end;
+        const WordTie tie = TaggedTie(text, start, end);
+        if (tie == WordTie::kAfter) {
+          TieAfter(end);
+        } else if (tie == WordTie::kBefore) {
+          TieBefore(start);
+        }
+        continue;
+      }
+      if ((single >> bit) & 1) {
+        const CharacterClass k =
+            kByteClasses[static_cast<unsigned char>(first)];
+        if (k == CharacterClass::kDash || k == CharacterClass::kClosing) {
+          TieBefore(start);
+        } else {
+          TieAfter(start + 1);
+        }
+        continue;
+      }
+      if (static_cast<unsigned char>(first) < 0x80 &&
+          !kMayStartMarks[static_cast<unsigned char>(first)])
+        continue;
+      const std::size_t end = start + std::countr_zero(Window(between_, start));
+      // A word that reaches end_ is one of five letters or more.
+      if (end >= end_ || end - start > kLongestTyingWord) continue;
+      const WordTie tie = TieOf(text.substr(start, end - start));
+      if (tie == WordTie::kAfter) {
+        TieAfter(end);
+      } else if (tie == WordTie::kBefore) {
+        TieBefore(start);
+      }
+    }
+  }
+}
+
+// How each stretch between words of more than one byte is written: tied,
+// its first blank as one entity, its other blanks gone and its tags as they
+// are; untied, with joined lines, each gap with a line feed as one space;
+// else as it is.
+void BlockText::Runs() {
+  const std::size_t blocks = (end_ - at_ + 63) / 64;
+  std::fill(drop_, drop_ + blocks + 1, 0);
+  std::fill(space_, space_ + blocks + 1, 0);
+  std::uint64_t before = 0;
+  for (std::size_t block = 0; block < blocks; ++block) {
+    const std::uint64_t between = between_[block];
+    const std::uint64_t next = block + 1 < count_ ? between_[block + 1] : 0;
+    const std::uint64_t starts = between & ~((between << 1) | (before >> 63));
+    before = between;
+    const std::size_t base = at_ + 64 * block;
+    for (std::uint64_t longer =
+             starts & ((between >> 1) | (next << 63)) & BitsBelow(end_ - base);
+         longer != 0; longer &= longer - 1) {
+      const std::size_t start = base + std::countr_zero(longer);
+      // No tie crosses a block's tag.
+      bool tied = Bit(tied_, start);
+      const std::size_t end = Span(between_, start);
+      if (tied && Any(walls_, start, end)) {
+        tied_[(start - at_) / 64] &=
+            ~(std::uint64_t{1} << ((start - at_) % 64));
+        tied = false;
+      }
+      if (!tied && !joined_) continue;
+      for (std::size_t at = Span(tags_, start); at < end;
+           at = Span(tags_, at)) {
+        const std::size_t gap = at;
+        at = std::min(end, Span(gaps_, gap));
+        if (tied) {
+          SetRange(drop_, gap == start ? gap + 1 : gap, at);
+        } else if (at - gap > 1 && Any(feeds_, gap, at)) {
+          Set(space_, gap - at_);
+          SetRange(drop_, gap + 1, at);
+        }
+      }
+    }
+  }
+}
+
+void BlockText::Write(std::string_view text, std::string& out) {
+  char* to = written_;
+  for (std::size_t base = at_, block = 0; base < end_; base += 64, ++block) {
+    const char* from = block == padded_ ? padding_ : text.data() + base;
+    const std::size_t length = std::min<std::size_t>(64, end_ - base);
+    std::uint64_t events =
+        (tied_[block] | drop_[block] | space_[block]) & BitsBelow(length);
+    if (events == 0) {
+      if (joined_) {
+        simd::CopyReplacing<64>(to, from, '\n', ' ');
+      } else {
+        std::memcpy(to, from, 64);
+      }
+      to += length;
+      continue;
+    }
+    // The block is written whole, and after each event the rest of it
+    // again, where the event leaves it: every copy is of 64 bytes, and
+    // what lies past the block is written over later.
+    char bytes[128];
+    if (joined_) {
+      simd::CopyReplacing<64>(bytes, from, '\n', ' ');
+    } else {
+      std::memcpy(bytes, from, 64);
+    }
+    std::memcpy(to, bytes, 64);
+    // Byte i of the block goes to at + i.
+    char* at = to;
+    while (events != 0) {
+      const int event = std::countr_zero(events);
+      std::size_t next = event + 1;
+      if ((tied_[block] >> event) & 1) {
+        std::memcpy(at + event, kEntity.data(), kEntity.size());
+        at += kEntity.size() - 1;
+      } else if ((space_[block] >> event) & 1) {
+        at[event] = ' ';
+      } else {
+        next = event;
+      }
+      // The bytes that go after it, all at once.
+      const std::size_t gone =
+          next == 64 ? 0 : std::countr_one(drop_[block] >> next);
+      at -= gone;
+      next += gone;
+      events &= ~BitsBelow(next);
+      if (next < length) std::memcpy(at + next, bytes + next, 64);
+    }
+    to = at + length;
+  }
+  out.append(written_, static_cast<std::size_t>(to - written_));
+}
+
+std::size_t BlockText::Run(std::string_view text, std::string& out) {
+  while (true) {
+    Write(text, out);
+    // A stop within the blocks ends the run; else the next blocks go on.
+    if (stop_ < at_ + 64 * count_ || end_ == text.size()) return end_;
+    if (!Plan(text, end_)) return at_;
+  }
+}
+
+}  // namespace lumvik::detail

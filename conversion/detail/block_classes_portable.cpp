@@ -1,0 +1,64 @@
+// The classes a byte at a time from a table: the code that every other
+// kernel must equal.
+#include <array>
+
+#include "block_classes.h"
+
+namespace lumvik::detail {
+
+namespace {
+
+enum Flag : std::uint8_t {
+  kBlank = 1,
+  kFeed = 2,
+  kStop = 4,
+  kMarkupStop = 8,
+  kLess = 16,
+  kAlnum = 32,
+  kHigh = 64,
+  kMark = 128,
+};
+
+constexpr std::array<std::uint8_t, 256> kFlags = [] {
+  std::array<std::uint8_t, 256> flags{};
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    std::uint8_t f = 0;
+    if (byte == ' ' || byte == '\t' || byte == '\n') f |= kBlank;
+    if (byte == '\n') f |= kFeed;
+    if ((byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0xC2)
+      f |= kStop;
+    if (byte == '&') f |= kMarkupStop;
+    if (byte == '<') f |= kLess;
+    const unsigned folded = byte | 0x20;
+    if ((byte >= '0' && byte <= '9') || (folded >= 'a' && folded <= 'z'))
+      f |= kAlnum;
+    if (byte >= 0x80) f |= kHigh;
+    if (byte < 0x80 ? !(f & kAlnum) : byte == 0xC2 || byte == 0xE2) f |= kMark;
+    flags[byte] = f;
+  }
+  return flags;
+}();
+
+}  // namespace
+
+void ClassifyBlocksPortable(const char* bytes, std::size_t count, bool markup,
+                            BlockClasses* classes) {
+  for (std::size_t block = 0; block < count; ++block) {
+    BlockClasses c{};
+    for (unsigned i = 0; i < 64; ++i) {
+      const std::uint8_t f =
+          kFlags[static_cast<unsigned char>(bytes[64 * block + i])];
+      const std::uint64_t bit = std::uint64_t{1} << i;
+      if (f & kBlank) c.blank |= bit;
+      if (f & kFeed) c.feed |= bit;
+      if ((f & kStop) || (markup && (f & kMarkupStop))) c.stop |= bit;
+      if (markup && (f & kLess)) c.less |= bit;
+      if (f & kAlnum) c.alnum |= bit;
+      if (f & kHigh) c.high |= bit;
+      if (f & kMark) c.marks |= bit;
+    }
+    classes[block] = c;
+  }
+}
+
+}  // namespace lumvik::detail

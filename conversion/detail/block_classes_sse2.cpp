@@ -1,0 +1,60 @@
+// The classes 16 bytes at a time with SSE2, the floor of every x86-64.
+#include <emmintrin.h>
+
+#include "block_classes.h"
+
+namespace lumvik::detail {
+
+namespace {
+
+// The bytes from low to high, as unsigned values.
+inline __m128i Between(__m128i v, char low, char high) {
+  const __m128i above = _mm_sub_epi8(v, _mm_set1_epi8(low));
+  const __m128i span = _mm_set1_epi8(static_cast<char>(high - low));
+  return _mm_cmpeq_epi8(_mm_min_epu8(above, span), above);
+}
+
+inline std::uint64_t Bits(__m128i m, int lane) {
+  return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(m))}
+         << (16 * lane);
+}
+
+}  // namespace
+
+void ClassifyBlocksSse2(const char* bytes, std::size_t count, bool markup,
+                        BlockClasses* classes) {
+  const __m128i markupOn = _mm_set1_epi8(markup ? -1 : 0);
+  for (std::size_t block = 0; block < count; ++block) {
+    BlockClasses c{};
+    for (int lane = 0; lane < 4; ++lane) {
+      const __m128i v = _mm_loadu_si128(
+          reinterpret_cast<const __m128i*>(bytes + 64 * block + 16 * lane));
+      const __m128i feed = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
+      const __m128i gap = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
+      const __m128i control = Between(v, '\0', '\x1F');
+      const __m128i lead = _mm_cmpeq_epi8(v, _mm_set1_epi8('\xC2'));
+      const __m128i stop = _mm_or_si128(
+          _mm_or_si128(_mm_andnot_si128(_mm_or_si128(feed, gap), control),
+                       lead),
+          _mm_and_si128(markupOn, _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))));
+      const __m128i alnum =
+          _mm_or_si128(Between(v, '0', '9'),
+                       Between(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z'));
+      const __m128i marks = _mm_or_si128(
+          _mm_or_si128(lead, _mm_cmpeq_epi8(v, _mm_set1_epi8('\xE2'))),
+          _mm_andnot_si128(alnum, _mm_cmpgt_epi8(v, _mm_set1_epi8(-1))));
+      c.blank |= Bits(_mm_or_si128(gap, feed), lane);
+      c.feed |= Bits(feed, lane);
+      c.stop |= Bits(stop, lane);
+      c.less |= Bits(
+          _mm_and_si128(markupOn, _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))), lane);
+      c.alnum |= Bits(alnum, lane);
+      c.high |= Bits(v, lane);
+      c.marks |= Bits(marks, lane);
+    }
+    classes[block] = c;
+  }
+}
+
+}  // namespace lumvik::detail

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "block_classes.h"
+#include "ties.h"
+
+namespace lumvik::detail {
+
+// The text as whole blocks of 64 bytes, decided from their bit masks: words
+// of any bytes but references and control codes, between gaps of spaces,
+// tabs and line feeds; short tags of text, which the words and gaps run
+// through, and of blocks, which no tie crosses. It starts and ends at a clean
+// point: a place after five ASCII letters or digits of one word, which
+// therefore ties nothing, so that what stands before the point is decided on
+// the bytes before it alone. What it leaves, the line joiner reads byte by
+// byte.
+class BlockText {
+ public:
+  BlockText(bool markup, bool joinedLines)
+      : markup_(markup), joined_(joinedLines) {}
+
+  // Plans the bytes from at, a clean point: true when it takes some.
+  bool Plan(std::string_view text, std::size_t at);
+  // Writes what was planned and goes on while it can; gives where it ended,
+  // a clean point.
+  std::size_t Run(std::string_view text, std::string& out);
+  // The first byte that the last plan left to the line joiner, or the end
+  // of what it classified.
+  std::size_t stop() const { return stop_; }
+
+  // Whether at is a clean point, and the first one after from.
+  static bool IsClean(std::string_view text, std::size_t at);
+  static std::size_t NextClean(std::string_view text, std::size_t from);
+
+ private:
+  static constexpr std::size_t kBlocks = 32;
+  // The longest tag of text, and the blocks it may reach past the last.
+  static constexpr std::size_t kLongestTag = 200;
+  static constexpr std::size_t kBits = kBlocks + 5;
+  // Room for every byte of the blocks as "&nbsp;", and for a whole block
+  // written past the last.
+  static constexpr std::size_t kRoom = 6 * 64 * kBlocks + 128;
+
+  std::size_t Classify(std::string_view text);
+  std::size_t TagAt(std::string_view text, std::size_t at, bool& block) const;
+  void Separators(std::string_view text);
+  bool Bit(const std::uint64_t* bits, std::size_t at) const {
+    return (bits[(at - at_) / 64] >> ((at - at_) % 64)) & 1;
+  }
+  std::size_t LastCleanBefore(std::size_t limit) const;
+  void Decide(std::string_view text);
+  void TieAfter(std::size_t at) { Set(tied_, at - at_); }
+  bool IsBetween(std::size_t at) const { return Bit(between_, at); }
+  void TieBefore(std::size_t word);
+  WordTie TaggedTie(std::string_view text, std::size_t start,
+                    std::size_t& end) const;
+  void Runs();
+  void SetRange(std::uint64_t* bits, std::size_t from, std::size_t to) const {
+    for (std::size_t i = from - at_; i < to - at_;) {
+      const std::size_t n = std::min(64 - i % 64, to - at_ - i);
+      bits[i / 64] |= BitsBelow(n) << (i % 64);
+      i += n;
+    }
+  }
+  // The 64 bits from byte at on.
+  std::uint64_t Window(const std::uint64_t* bits, std::size_t at) const {
+    const std::size_t i = at - at_;
+    const std::size_t shift = i % 64;
+    return shift == 0
+               ? bits[i / 64]
+               : (bits[i / 64] >> shift) | (bits[i / 64 + 1] << (64 - shift));
+  }
+  // The first byte from at on whose bit is clear.
+  std::size_t Span(const std::uint64_t* bits, std::size_t at) const {
+    for (int n = 64; n == 64; at += n) n = std::countr_one(Window(bits, at));
+    return at;
+  }
+  bool Any(const std::uint64_t* bits, std::size_t from, std::size_t to) const {
+    for (; from < to; from += 64)
+      if ((Window(bits, from) & BitsBelow(to - from)) != 0) return true;
+    return false;
+  }
+  void Write(std::string_view text, std::string& out);
+  static void Set(std::uint64_t* bits, std::size_t at) {
+    bits[at / 64] |= std::uint64_t{1} << (at % 64);
+  }
+
+  const bool markup_;
+  const bool joined_;
+  // The plan: from at_ to end_, in blocks from at_; the last block may lie
+  // in padding_, beyond the text.
+  std::size_t at_ = 0;
+  std::size_t end_ = 0;
+  std::size_t stop_ = 0;
+  std::size_t count_ = 0;
+  std::size_t padded_ = kBlocks;
+  BlockClasses classes_[kBlocks];
+  // Bit per byte: the first bytes of tied gaps, the bytes of a gap that go,
+  // and the first bytes of gaps with line feeds written as one space.
+  std::uint64_t tied_[kBits];
+  std::uint64_t drop_[kBits];
+  std::uint64_t space_[kBits];
+  // The bytes of tags of text; the bytes between words: blanks, and tags
+  // with blanks on each side; the first bytes of words with tags in them.
+  std::uint64_t tags_[kBits];
+  // Of those, the tags of blocks.
+  std::uint64_t walls_[kBits];
+  std::uint64_t between_[kBits];
+  // The blanks and line feeds that are no tags'.
+  std::uint64_t gaps_[kBits];
+  std::uint64_t feeds_[kBits];
+  std::uint64_t tagged_[kBits];
+  char padding_[64];
+  char written_[kRoom];
+};
+
+}  // namespace lumvik::detail
