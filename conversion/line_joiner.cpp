@@ -48,6 +48,13 @@ bool IsWhiteSpace(char32_t code) {
          code == ' ';
 }
 
+// The bytes after the first that stand for a character, which write
+// nothing: the reference is written with the first.
+void AsideRest(TieWriter& ties, const Visible& visible) {
+  for (std::size_t i = 1; i < visible.length; ++i)
+    ties.Aside(visible.bytes[i], {});
+}
+
 }  // namespace
 
 void LineJoiner::Feed(std::string_view block, std::string& out) {
@@ -207,7 +214,9 @@ std::size_t LineJoiner::AfterWord(std::string_view text, std::size_t at,
     const std::string_view bytes = text.substr(at, reference.length);
     const std::size_t end = at + reference.length;
     if (reference.code != 0xA0 && !IsWhiteSpace(reference.code)) {
-      ties_.Aside(ByteOfClass(ClassOf(reference.code)), bytes);
+      const Visible visible = VisibleOf(reference.code);
+      ties_.Aside(visible.bytes[0], bytes);
+      AsideRest(ties_, visible);
       return end;
     }
     if (end == text.size() || !IsPlainWordByte(text[end], markup)) return at;
@@ -495,7 +504,9 @@ void LineJoiner::WordOfMarkup(std::string_view markup, std::string& out) {
 void LineJoiner::Reference(std::string_view bytes, char32_t code,
                            std::string& out) {
   if (code == 0xA0 || IsWhiteSpace(code)) return Between(bytes, false, out);
-  BeforeWord(ByteOfClass(ClassOf(code)), bytes, true);
+  const Visible visible = VisibleOf(code);
+  BeforeWord(visible.bytes[0], bytes, true);
+  AsideRest(ties_, visible);
 }
 
 // Reads a possible tag from at on; the tag is held in tag_ until its end

@@ -58,6 +58,19 @@ Class ClassOf(char32_t code) {
   return IsLetter(c) || IsDigit(c) ? Class::kLetterOrDigit : Class::kOther;
 }
 
+// A character after which a browser may break the line before a no-break
+// space: the hyphen-minus and the bar, the hyphen and the figure and en
+// dashes (not the em dash, the bar U+2015 or the minus), the hyphenation
+// point and the spaces that do not hold. A gap after it is never tied.
+bool BreaksBeforeBound(char32_t code) {
+  constexpr char32_t kBreaking[] = {
+      U'-',   U'|',   0x1680, 0x2000, 0x2001, 0x2002, 0x2003,
+      0x2004, 0x2005, 0x2006, 0x2008, 0x2009, 0x200A, 0x200B,
+      0x2010, 0x2012, 0x2013, 0x2027, 0x205F, 0x2E17, 0x3000};
+  return std::find(std::begin(kBreaking), std::end(kBreaking), code) !=
+         std::end(kBreaking);
+}
+
 // The code point of bytes when they are exactly one well-formed UTF-8
 // character of two to four bytes: the shortest form of a code point up to
 // U+10FFFF that is no surrogate.
@@ -259,11 +272,14 @@ std::size_t RawEnd(std::string_view text, std::size_t content,
 struct Unit {
   Piece piece;
   Class character = Class::kOther;
+  bool breaks = false;
 };
 
 Unit Character(std::string_view bytes, char32_t code) {
   if (code == 0xA0) return {{std::string(bytes), Piece::Kind::kBound}};
-  return {{std::string(bytes), Piece::Kind::kCharacter}, ClassOf(code)};
+  return {{std::string(bytes), Piece::Kind::kCharacter},
+          ClassOf(code),
+          BreaksBeforeBound(code)};
 }
 
 // The text cut into units: markup (when it counts) whole, character
@@ -501,6 +517,8 @@ std::string Tie(const std::vector<Unit>& units) {
     std::size_t from;
     std::size_t to;
     Word word;
+    // A word's last character lets a browser break before a no-break space.
+    bool breaks = false;
   };
   std::string result;
   const auto write = [&](const Segment& segment, bool tied) {
@@ -528,7 +546,7 @@ std::string Tie(const std::vector<Unit>& units) {
         bool hasGap = false;
         for (std::size_t i = segment.from; i < segment.to; ++i)
           hasGap |= units[i].piece.kind == Piece::Kind::kGap;
-        tied = hasGap &&
+        tied = hasGap && !run[s - 1].breaks &&
                (TiesAfter(run[s - 1].word) || TiesBefore(run[s + 1].word));
       }
       write(segment, tied);
@@ -556,6 +574,7 @@ std::string Tie(const std::vector<Unit>& units) {
         if (run.empty() || run.back().separator)
           run.push_back({false, i, i, {}});
         run.back().word.push_back(units[i].character);
+        run.back().breaks = units[i].breaks;
         if (piece.kind == Piece::Kind::kWordMarkup)
           run.back().word.push_back(Class::kOther);
         break;

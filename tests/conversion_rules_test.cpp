@@ -219,6 +219,51 @@ INSTANTIATE_TEST_SUITE_P(
             "tak&nbsp;&#150; nie"}),
     NameOf);
 
+// A browser may break the line between a hyphen, an en dash or a bar and a
+// no-break space after it: a gap right after a word that ends in one stays
+// as it is, also before a standing mark or dash. The em dash and the minus
+// hold the entity.
+INSTANTIATE_TEST_SUITE_P(
+    GapAfterBreakingDash, ConvertTextRule,
+    testing::Values(
+        Row{"standing_hyphen_before_mark", "ab - ? cd", "ab&nbsp;- ? cd"},
+        Row{"word_ending_in_hyphen_before_mark", "Styx- : cd", "Styx- : cd"},
+        Row{"hyphen_u2010", "ab ‐ ? cd", "ab&nbsp;‐ ? cd"},
+        Row{"figure_dash", "ab ‒ ? cd", "ab&nbsp;‒ ? cd"},
+        Row{"en_dash", "ab – ? cd", "ab&nbsp;– ? cd"},
+        Row{"bar", "ab | ) cd", "ab&nbsp;| ) cd"},
+        Row{"word_ending_in_en_dash", "od– . cd", "od– . cd"},
+        Row{"before_a_standing_dash", "ab - - cd", "ab&nbsp;- - cd"},
+        Row{"en_dash_reference", "ab &ndash; ? cd", "ab&nbsp;&ndash; ? cd"},
+        Row{"decimal_en_dash_reference", "ab &#8211; ? cd",
+            "ab&nbsp;&#8211; ? cd"},
+        Row{"hex_en_dash_reference", "ab &#x2013; ? cd",
+            "ab&nbsp;&#x2013; ? cd"},
+        Row{"windows_1252_en_dash_reference", "ab &#150; ? cd",
+            "ab&nbsp;&#150; ? cd"},
+        Row{"hyphen_references", "ab &hyphen; ? cd &dash; ! ef",
+            "ab&nbsp;&hyphen; ? cd&nbsp;&dash; ! ef"},
+        Row{"bar_references", "ab &vert; ? cd &verbar; ? ef &#124; ? gh",
+            "ab&nbsp;&vert; ? cd&nbsp;&verbar; ? ef&nbsp;&#124; ? gh"},
+        Row{"reference_ending_a_word", "Styx&ndash; : cd", "Styx&ndash; : cd"},
+        Row{"hyphen_in_bold", "<b>Styx-</b> : cd", "<b>Styx-</b> : cd"},
+        Row{"line_break_after_hyphen", Lines({"Styx-", ": cd"}), "Styx- : cd"},
+        Row{"em_dash_holds", "ab — ? cd", "ab&nbsp;—&nbsp;? cd"},
+        Row{"em_dash_reference_holds", "ab &mdash; ? cd",
+            "ab&nbsp;&mdash;&nbsp;? cd"},
+        Row{"minus_holds", "ab − ? cd", "ab&nbsp;−&nbsp;? cd"},
+        Row{"minus_reference_holds", "ab &minus; ? cd",
+            "ab&nbsp;&minus;&nbsp;? cd"},
+        Row{"non_breaking_hyphen_holds", "Styx‑ : cd", "Styx‑&nbsp;: cd"},
+        Row{"horizontal_bar_holds", "ab ― ? cd", "ab&nbsp;―&nbsp;? cd"},
+        Row{"thin_space_standing_is_no_tying_word", "ab   cd", "ab   cd"},
+        Row{"thin_space_reference_standing", "ab &thinsp; cd",
+            "ab &thinsp; cd"},
+        Row{"zero_width_space_ending_a_word", "ab​ ? cd", "ab​ ? cd"},
+        Row{"earlier_result_kept", "ab&nbsp;-&nbsp;? cd",
+            "ab&nbsp;-&nbsp;? cd"}),
+    NameOf);
+
 // A character reference is the character it stands for, and stays as it
 // was written.
 INSTANTIATE_TEST_SUITE_P(
@@ -474,7 +519,9 @@ INSTANTIATE_TEST_SUITE_P(
             "<!x" + std::string(70000, '\n') + "i w  z\n\n a", ""},
         Row{"raw_element_open_at_the_end", "tekst\n<pre>\nx = 1\n", ""},
         Row{"blanks_too_long_at_a_line_end",
-            "kot i" + std::string(70000, ' ') + "\n\npies i w", ""}),
+            "kot i" + std::string(70000, ' ') + "\n\npies i w", ""},
+        Row{"gaps_after_dashes", "ab - ? cd Styx- : &ndash; ! w &mdash; ?",
+            ""}),
     NameOf);
 
 }  // namespace
