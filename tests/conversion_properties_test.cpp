@@ -124,7 +124,11 @@ std::string GeneratedText(std::mt19937& random) {
                                                  "</",
                                                  "<!",
                                                  "<kbd>",
-                                                 "</samp>"};
+                                                 "</kbd>",
+                                                 "<samp>",
+                                                 "</samp>",
+                                                 "</KBD >",
+                                                 "M"};
   return Generated(random, kPieces, 120);
 }
 

@@ -246,9 +246,10 @@ std::string TagName(std::string_view tag) {
 }
 
 // Where the content of a raw element that starts at content ends, with its
-// end tag; the end of the text when it has none.
+// end tag, and where that end tag starts; the end of the text for both when
+// it has none.
 std::size_t RawEnd(std::string_view text, std::size_t content,
-                   std::string_view name, bool& open) {
+                   std::string_view name, bool& open, std::size_t& endTag) {
   const bool nests = IsOneOf(name, kNestingNames);
   int depth = 0;
   for (std::size_t i = content; i < text.size(); ++i) {
@@ -259,11 +260,13 @@ std::size_t RawEnd(std::string_view text, std::size_t content,
                StartsWithName(text, i + 2, name)) {
       if (depth-- > 0) continue;
       const std::size_t close = text.find('>', i + 2 + name.size());
+      endTag = i;
       if (close != text.npos) return close + 1;
       break;
     }
   }
   open = true;
+  endTag = text.size();
   return text.size();
 }
 
@@ -282,6 +285,28 @@ Unit Character(std::string_view bytes, char32_t code) {
           BreaksBeforeBound(code)};
 }
 
+std::vector<Unit> Units(std::string_view text, bool markup, bool& openAtEnd);
+
+// A raw element that stands as a word, from its start tag to the end of its
+// end tag, and its content: a one-character word when the content is one
+// character, a reference counting as one, that is neither a blank nor a
+// no-break space, and the element ends within the look-ahead after its start
+// tag. Markup that is a word of its own otherwise.
+Unit WordElement(std::string_view element, std::string_view content,
+                 std::size_t afterStartTag) {
+  Unit word{{std::string(element), Piece::Kind::kWordMarkup}};
+  bool open;
+  const std::vector<Unit> units = Units(content, true, open);
+  if (afterStartTag > kLookAhead || content.find('<') != content.npos ||
+      units.size() != 1 || units[0].piece.kind != Piece::Kind::kCharacter ||
+      IsBlank(units[0].piece.bytes[0]))
+    return word;
+  word.piece.kind = Piece::Kind::kCharacter;
+  word.character = units[0].character;
+  word.breaks = units[0].breaks;
+  return word;
+}
+
 // The text cut into units: markup (when it counts) whole, character
 // references (likewise) whole, each other character alone.
 std::vector<Unit> Units(std::string_view text, bool markup, bool& openAtEnd) {
@@ -298,10 +323,23 @@ std::vector<Unit> Units(std::string_view text, bool markup, bool& openAtEnd) {
         const std::string name = start || tag[1] == '/' ? TagName(tag) : "";
         Piece::Kind kind = Piece::Kind::kBlockMarkup;
         std::size_t stop = opened.end;
-        if (start &&
-            (IsOneOf(name, kRawBlockNames) || IsOneOf(name, kRawWordNames))) {
-          stop = RawEnd(text, opened.end, name, openAtEnd);
-          if (IsOneOf(name, kRawWordNames)) kind = Piece::Kind::kWordMarkup;
+        if (start && IsOneOf(name, kRawWordNames)) {
+          bool open = false;
+          std::size_t endTag;
+          stop = RawEnd(text, opened.end, name, open, endTag);
+          openAtEnd |= open;
+          if (!open) {
+            units.push_back(
+                WordElement(text.substr(i, stop - i),
+                            text.substr(opened.end, endTag - opened.end),
+                            stop - opened.end));
+            i = stop;
+            continue;
+          }
+          kind = Piece::Kind::kWordMarkup;
+        } else if (start && IsOneOf(name, kRawBlockNames)) {
+          std::size_t endTag;
+          stop = RawEnd(text, opened.end, name, openAtEnd, endTag);
         } else if (!name.empty() && !IsOneOf(name, detail::kBlockNames)) {
           // Tags of text, and those of names a browser does not know.
           kind = Piece::Kind::kInlineTag;
