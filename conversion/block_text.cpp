@@ -211,7 +211,7 @@ WordTie BlockText::TaggedTie(std::string_view text, std::size_t start,
 
 // The first byte of the gap that ends before word, where the word before it
 // ends: tied, as the word ties the gap before it.
-void BlockText::TieBefore(std::size_t word) {
+void BlockText::TieBefore(std::string_view text, std::size_t word) {
   std::size_t start = word - 1;
   while (start > at_ && IsBetween(start - 1)) --start;
   // Tags alone after a block's tag are a word without characters, which
@@ -219,8 +219,10 @@ void BlockText::TieBefore(std::size_t word) {
   std::size_t at = start;
   for (; at > at_ && !IsBetween(at - 1); --at)
     if (!Bit(tags_, at - 1)) break;
-  // The word before it starts before at_ or has a byte that is no tag's.
-  if (at == at_ || !IsBetween(at - 1)) Set(tied_, start - at_);
+  // The word before it starts before at_ or has a byte that is no tag's,
+  // and does not end where a browser may break before the entity.
+  if ((at == at_ || !IsBetween(at - 1)) && !EndsBreaking(text.data() + at, 4))
+    Set(tied_, start - at_);
 }
 
 // Finds the words that may tie, and ties the gaps beside them.
@@ -258,7 +260,7 @@ void BlockText::Decide(std::string_view text) {
         if (tie == WordTie::kAfter) {
           TieAfter(end);
         } else if (tie == WordTie::kBefore) {
-          TieBefore(start);
+          TieBefore(text, start);
         }
         continue;
       }
@@ -266,7 +268,7 @@ void BlockText::Decide(std::string_view text) {
         const CharacterClass k =
             kByteClasses[static_cast<unsigned char>(first)];
         if (k == CharacterClass::kDash || k == CharacterClass::kClosing) {
-          TieBefore(start);
+          TieBefore(text, start);
         } else {
           TieAfter(start + 1);
         }
@@ -282,7 +284,7 @@ void BlockText::Decide(std::string_view text) {
       if (tie == WordTie::kAfter) {
         TieAfter(end);
       } else if (tie == WordTie::kBefore) {
-        TieBefore(start);
+        TieBefore(text, start);
       }
     }
   }

@@ -48,6 +48,13 @@ bool IsWhiteSpace(char32_t code) {
          code == ' ';
 }
 
+// The bytes after the first that stand for a character, which write
+// nothing: the reference is written with the first.
+void AsideRest(TieWriter& ties, const Visible& visible) {
+  for (std::size_t i = 1; i < visible.length; ++i)
+    ties.Aside(visible.bytes[i], {});
+}
+
 }  // namespace
 
 void LineJoiner::Feed(std::string_view block, std::string& out) {
@@ -88,6 +95,9 @@ void LineJoiner::Feed(std::string_view block, std::string& out) {
       case Mode::kReference:
         at = ScanReference(part, at, out);
         break;
+      case Mode::kWordElement:
+        at = ScanWordElement(part, at, out);
+        break;
     }
   }
   ties_.Write(out);
@@ -103,6 +113,7 @@ bool LineJoiner::BlocksMayTake(std::string_view text, std::size_t at) const {
 void LineJoiner::Finish(std::string& out) {
   if (mode_ == Mode::kTag) TagIsText(out);
   if (mode_ == Mode::kReference) ReferenceIsText();
+  if (mode_ == Mode::kWordElement) WordElementIsLonger(out);
   mode_ = Mode::kText;
   ties_.Close(out);
   // What follows the last word stands as it is.
@@ -207,7 +218,9 @@ std::size_t LineJoiner::AfterWord(std::string_view text, std::size_t at,
     const std::string_view bytes = text.substr(at, reference.length);
     const std::size_t end = at + reference.length;
     if (reference.code != 0xA0 && !IsWhiteSpace(reference.code)) {
-      ties_.Aside(ByteOfClass(ClassOf(reference.code)), bytes);
+      const Visible visible = VisibleOf(reference.code);
+      ties_.Aside(visible.bytes[0], bytes);
+      AsideRest(ties_, visible);
       return end;
     }
     if (end == text.size() || !IsPlainWordByte(text[end], markup)) return at;
@@ -453,11 +466,15 @@ void LineJoiner::Markup(std::string_view markup, std::string& out) {
   const RawElement* raw = RawElementOf(markup);
   if (raw != nullptr) {
     if (raw->word) {
-      WordOfMarkup(markup, out);
+      // Held until its content shows whether it is one character.
+      element_.assign(markup);
+      contentAt_ = markup.size();
+      elementPart_ = ElementPart::kContent;
+      mode_ = Mode::kWordElement;
     } else {
       Block(markup, out);
+      mode_ = Mode::kRaw;
     }
-    mode_ = Mode::kRaw;
     rawName_ = raw->name;
     rawNests_ = raw->nests;
     depth_ = 0;
@@ -495,7 +512,9 @@ void LineJoiner::WordOfMarkup(std::string_view markup, std::string& out) {
 void LineJoiner::Reference(std::string_view bytes, char32_t code,
                            std::string& out) {
   if (code == 0xA0 || IsWhiteSpace(code)) return Between(bytes, false, out);
-  BeforeWord(ByteOfClass(ClassOf(code)), bytes, true);
+  const Visible visible = VisibleOf(code);
+  BeforeWord(visible.bytes[0], bytes, true);
+  AsideRest(ties_, visible);
 }
 
 // Reads a possible tag from at on; the tag is held in tag_ until its end
@@ -629,6 +648,92 @@ void LineJoiner::ReferenceIsText() {
   reference_.clear();
   mode_ = Mode::kText;
   Word(text);
+}
+
+// The one character of a raw element held, a reference counting as one:
+// neither a blank nor a no-break space; 0 for none.
+char32_t OneCharacter(std::string_view content) {
+  if (content.empty() || !IsWordByte(content[0])) return 0;
+  char32_t code = 0;
+  if (content[0] == '&') {
+    const detail::Reference reference = ReferenceAt(content);
+    if (reference.kind == Reference::Kind::kReference &&
+        reference.length == content.size())
+      code = reference.code;
+  }
+  const Utf8Character character = Utf8CharacterAt(content);
+  if (code == 0 && character.length == content.size()) code = character.code;
+  return code == 0xA0 || IsWhiteSpace(code) ? 0 : code;
+}
+
+// A raw element that stands as a word is held from its start tag while it
+// may be one of a single character: that character and at once its end tag,
+// closing within the look-ahead. Such an element is a one-character word,
+// written as it stands.
+std::size_t LineJoiner::ScanWordElement(std::string_view block, std::size_t at,
+                                        std::string& out) {
+  for (; at < block.size(); ++at) {
+    const char c = block[at];
+    switch (elementPart_) {
+      case ElementPart::kContent:
+        if (c != '<') {
+          element_ += c;
+          if (element_.size() - contentAt_ > kLongestReference) {
+            WordElementIsLonger(out);
+            return at + 1;
+          }
+          continue;
+        }
+        if (OneCharacter(std::string_view(element_).substr(contentAt_)) == 0) {
+          WordElementIsLonger(out);
+          return at;
+        }
+        elementPart_ = ElementPart::kEndName;
+        endMatched_ = 0;
+        element_ += c;
+        continue;
+      case ElementPart::kEndName:
+        if (endMatched_ == 0 ? c == '/'
+                             : endMatched_ <= rawName_.size() &&
+                                   Lower(c) == rawName_[endMatched_ - 1]) {
+          ++endMatched_;
+          element_ += c;
+          continue;
+        }
+        if (endMatched_ <= rawName_.size() || !IsNameEnd(c)) {
+          WordElementIsLonger(out);
+          return at;
+        }
+        elementPart_ = ElementPart::kEndTag;
+        break;
+      case ElementPart::kEndTag:
+        break;
+    }
+    element_ += c;
+    if (element_.size() - contentAt_ > kLookAhead) {
+      WordElementIsLonger(out);
+      return at + 1;
+    }
+    if (c == '>') {
+      const std::size_t end = element_.find('<', contentAt_);
+      const char32_t code = OneCharacter(
+          std::string_view(element_).substr(contentAt_, end - contentAt_));
+      mode_ = Mode::kText;
+      // A character written as other bytes, as a reference is.
+      Reference(element_, code, out);
+      element_.clear();
+      return at + 1;
+    }
+  }
+  return at;
+}
+
+void LineJoiner::WordElementIsLonger(std::string& out) {
+  const std::string element = std::move(element_);
+  element_.clear();
+  WordOfMarkup(std::string_view(element).substr(0, contentAt_), out);
+  mode_ = Mode::kRaw;
+  ScanRaw(std::string_view(element).substr(contentAt_), 0, out);
 }
 
 // The content of a raw element and its end tag pass as they stand; only

@@ -57,7 +57,11 @@ std::string GeneratedText(std::mt19937& random) {
                                                  "-",
                                                  "|",
                                                  "\u2013",
+                                                 "\u2014",
                                                  "\u2212",
+                                                 "\u2009",
+                                                 "&thinsp;",
+                                                 "&#124;",
                                                  "(",
                                                  "\"",
                                                  "\u201E",
@@ -120,7 +124,11 @@ std::string GeneratedText(std::mt19937& random) {
                                                  "</",
                                                  "<!",
                                                  "<kbd>",
-                                                 "</samp>"};
+                                                 "</kbd>",
+                                                 "<samp>",
+                                                 "</samp>",
+                                                 "</KBD >",
+                                                 "M"};
   return Generated(random, kPieces, 120);
 }
 

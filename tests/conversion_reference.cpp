@@ -58,6 +58,19 @@ Class ClassOf(char32_t code) {
   return IsLetter(c) || IsDigit(c) ? Class::kLetterOrDigit : Class::kOther;
 }
 
+// A character after which a browser may break the line before a no-break
+// space: the hyphen-minus and the bar, the hyphen and the figure and en
+// dashes (not the em dash, the bar U+2015 or the minus), the hyphenation
+// point and the spaces that do not hold. A gap after it is never tied.
+bool BreaksBeforeBound(char32_t code) {
+  constexpr char32_t kBreaking[] = {
+      U'-',   U'|',   0x1680, 0x2000, 0x2001, 0x2002, 0x2003,
+      0x2004, 0x2005, 0x2006, 0x2008, 0x2009, 0x200A, 0x200B,
+      0x2010, 0x2012, 0x2013, 0x2027, 0x205F, 0x2E17, 0x3000};
+  return std::find(std::begin(kBreaking), std::end(kBreaking), code) !=
+         std::end(kBreaking);
+}
+
 // The code point of bytes when they are exactly one well-formed UTF-8
 // character of two to four bytes: the shortest form of a code point up to
 // U+10FFFF that is no surrogate.
@@ -233,9 +246,10 @@ std::string TagName(std::string_view tag) {
 }
 
 // Where the content of a raw element that starts at content ends, with its
-// end tag; the end of the text when it has none.
+// end tag, and where that end tag starts; the end of the text for both when
+// it has none.
 std::size_t RawEnd(std::string_view text, std::size_t content,
-                   std::string_view name, bool& open) {
+                   std::string_view name, bool& open, std::size_t& endTag) {
   const bool nests = IsOneOf(name, kNestingNames);
   int depth = 0;
   for (std::size_t i = content; i < text.size(); ++i) {
@@ -246,11 +260,13 @@ std::size_t RawEnd(std::string_view text, std::size_t content,
                StartsWithName(text, i + 2, name)) {
       if (depth-- > 0) continue;
       const std::size_t close = text.find('>', i + 2 + name.size());
+      endTag = i;
       if (close != text.npos) return close + 1;
       break;
     }
   }
   open = true;
+  endTag = text.size();
   return text.size();
 }
 
@@ -259,11 +275,36 @@ std::size_t RawEnd(std::string_view text, std::size_t content,
 struct Unit {
   Piece piece;
   Class character = Class::kOther;
+  bool breaks = false;
 };
 
 Unit Character(std::string_view bytes, char32_t code) {
   if (code == 0xA0) return {{std::string(bytes), Piece::Kind::kBound}};
-  return {{std::string(bytes), Piece::Kind::kCharacter}, ClassOf(code)};
+  return {{std::string(bytes), Piece::Kind::kCharacter},
+          ClassOf(code),
+          BreaksBeforeBound(code)};
+}
+
+std::vector<Unit> Units(std::string_view text, bool markup, bool& openAtEnd);
+
+// A raw element that stands as a word, from its start tag to the end of its
+// end tag, and its content: a one-character word when the content is one
+// character, a reference counting as one, that is neither a blank nor a
+// no-break space, and the element ends within the look-ahead after its start
+// tag. Markup that is a word of its own otherwise.
+Unit WordElement(std::string_view element, std::string_view content,
+                 std::size_t afterStartTag) {
+  Unit word{{std::string(element), Piece::Kind::kWordMarkup}};
+  bool open;
+  const std::vector<Unit> units = Units(content, true, open);
+  if (afterStartTag > kLookAhead || content.find('<') != content.npos ||
+      units.size() != 1 || units[0].piece.kind != Piece::Kind::kCharacter ||
+      IsBlank(units[0].piece.bytes[0]))
+    return word;
+  word.piece.kind = Piece::Kind::kCharacter;
+  word.character = units[0].character;
+  word.breaks = units[0].breaks;
+  return word;
 }
 
 // The text cut into units: markup (when it counts) whole, character
@@ -282,10 +323,23 @@ std::vector<Unit> Units(std::string_view text, bool markup, bool& openAtEnd) {
         const std::string name = start || tag[1] == '/' ? TagName(tag) : "";
         Piece::Kind kind = Piece::Kind::kBlockMarkup;
         std::size_t stop = opened.end;
-        if (start &&
-            (IsOneOf(name, kRawBlockNames) || IsOneOf(name, kRawWordNames))) {
-          stop = RawEnd(text, opened.end, name, openAtEnd);
-          if (IsOneOf(name, kRawWordNames)) kind = Piece::Kind::kWordMarkup;
+        if (start && IsOneOf(name, kRawWordNames)) {
+          bool open = false;
+          std::size_t endTag;
+          stop = RawEnd(text, opened.end, name, open, endTag);
+          openAtEnd |= open;
+          if (!open) {
+            units.push_back(
+                WordElement(text.substr(i, stop - i),
+                            text.substr(opened.end, endTag - opened.end),
+                            stop - opened.end));
+            i = stop;
+            continue;
+          }
+          kind = Piece::Kind::kWordMarkup;
+        } else if (start && IsOneOf(name, kRawBlockNames)) {
+          std::size_t endTag;
+          stop = RawEnd(text, opened.end, name, openAtEnd, endTag);
         } else if (!name.empty() && !IsOneOf(name, detail::kBlockNames)) {
           // Tags of text, and those of names a browser does not know.
           kind = Piece::Kind::kInlineTag;
@@ -501,6 +555,8 @@ std::string Tie(const std::vector<Unit>& units) {
     std::size_t from;
     std::size_t to;
     Word word;
+    // A word's last character lets a browser break before a no-break space.
+    bool breaks = false;
   };
   std::string result;
   const auto write = [&](const Segment& segment, bool tied) {
@@ -528,7 +584,7 @@ std::string Tie(const std::vector<Unit>& units) {
         bool hasGap = false;
         for (std::size_t i = segment.from; i < segment.to; ++i)
           hasGap |= units[i].piece.kind == Piece::Kind::kGap;
-        tied = hasGap &&
+        tied = hasGap && !run[s - 1].breaks &&
                (TiesAfter(run[s - 1].word) || TiesBefore(run[s + 1].word));
       }
       write(segment, tied);
@@ -556,6 +612,7 @@ std::string Tie(const std::vector<Unit>& units) {
         if (run.empty() || run.back().separator)
           run.push_back({false, i, i, {}});
         run.back().word.push_back(units[i].character);
+        run.back().breaks = units[i].breaks;
         if (piece.kind == Piece::Kind::kWordMarkup)
           run.back().word.push_back(Class::kOther);
         break;

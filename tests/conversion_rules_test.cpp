@@ -219,6 +219,51 @@ INSTANTIATE_TEST_SUITE_P(
             "tak&nbsp;&#150; nie"}),
     NameOf);
 
+// A browser may break the line between a hyphen, an en dash or a bar and a
+// no-break space after it: a gap right after a word that ends in one stays
+// as it is, also before a standing mark or dash. The em dash and the minus
+// hold the entity.
+INSTANTIATE_TEST_SUITE_P(
+    GapAfterBreakingDash, ConvertTextRule,
+    testing::Values(
+        Row{"standing_hyphen_before_mark", "ab - ? cd", "ab&nbsp;- ? cd"},
+        Row{"word_ending_in_hyphen_before_mark", "Styx- : cd", "Styx- : cd"},
+        Row{"hyphen_u2010", "ab ‐ ? cd", "ab&nbsp;‐ ? cd"},
+        Row{"figure_dash", "ab ‒ ? cd", "ab&nbsp;‒ ? cd"},
+        Row{"en_dash", "ab – ? cd", "ab&nbsp;– ? cd"},
+        Row{"bar", "ab | ) cd", "ab&nbsp;| ) cd"},
+        Row{"word_ending_in_en_dash", "od– . cd", "od– . cd"},
+        Row{"before_a_standing_dash", "ab - - cd", "ab&nbsp;- - cd"},
+        Row{"en_dash_reference", "ab &ndash; ? cd", "ab&nbsp;&ndash; ? cd"},
+        Row{"decimal_en_dash_reference", "ab &#8211; ? cd",
+            "ab&nbsp;&#8211; ? cd"},
+        Row{"hex_en_dash_reference", "ab &#x2013; ? cd",
+            "ab&nbsp;&#x2013; ? cd"},
+        Row{"windows_1252_en_dash_reference", "ab &#150; ? cd",
+            "ab&nbsp;&#150; ? cd"},
+        Row{"hyphen_references", "ab &hyphen; ? cd &dash; ! ef",
+            "ab&nbsp;&hyphen; ? cd&nbsp;&dash; ! ef"},
+        Row{"bar_references", "ab &vert; ? cd &verbar; ? ef &#124; ? gh",
+            "ab&nbsp;&vert; ? cd&nbsp;&verbar; ? ef&nbsp;&#124; ? gh"},
+        Row{"reference_ending_a_word", "Styx&ndash; : cd", "Styx&ndash; : cd"},
+        Row{"hyphen_in_bold", "<b>Styx-</b> : cd", "<b>Styx-</b> : cd"},
+        Row{"line_break_after_hyphen", Lines({"Styx-", ": cd"}), "Styx- : cd"},
+        Row{"em_dash_holds", "ab — ? cd", "ab&nbsp;—&nbsp;? cd"},
+        Row{"em_dash_reference_holds", "ab &mdash; ? cd",
+            "ab&nbsp;&mdash;&nbsp;? cd"},
+        Row{"minus_holds", "ab − ? cd", "ab&nbsp;−&nbsp;? cd"},
+        Row{"minus_reference_holds", "ab &minus; ? cd",
+            "ab&nbsp;&minus;&nbsp;? cd"},
+        Row{"non_breaking_hyphen_holds", "Styx‑ : cd", "Styx‑&nbsp;: cd"},
+        Row{"horizontal_bar_holds", "ab ― ? cd", "ab&nbsp;―&nbsp;? cd"},
+        Row{"thin_space_standing_is_no_tying_word", "ab   cd", "ab   cd"},
+        Row{"thin_space_reference_standing", "ab &thinsp; cd",
+            "ab &thinsp; cd"},
+        Row{"zero_width_space_ending_a_word", "ab​ ? cd", "ab​ ? cd"},
+        Row{"earlier_result_kept", "ab&nbsp;-&nbsp;? cd",
+            "ab&nbsp;-&nbsp;? cd"}),
+    NameOf);
+
 // A character reference is the character it stands for, and stays as it
 // was written.
 INSTANTIATE_TEST_SUITE_P(
@@ -273,14 +318,60 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"closing_mark_in_italics", "tak <i>?</i>", "tak&nbsp;<i>?</i>"},
         Row{"line_break_inside_tag_kept", Lines({"<a", "href=x>i w</a>"}),
             "<a\nhref=x>i&nbsp;w</a>"},
-        Row{"code_is_a_word", "w <code>x</code> domu",
-            "w&nbsp;<code>x</code> domu"},
+        Row{"code_is_a_word", "w <code>ls</code> domu",
+            "w&nbsp;<code>ls</code> domu"},
         Row{"code_keeps_its_content", "<code>a b</code> i w",
             "<code>a b</code> i&nbsp;w"},
         Row{"kbd_and_samp_are_words", "<kbd>a b</kbd> <samp>c d</samp>",
             "<kbd>a b</kbd> <samp>c d</samp>"},
         Row{"word_before_tag_tied", "kot i <b>pies</b>",
             "kot i&nbsp;<b>pies</b>"}),
+    NameOf);
+
+// An element of code, kbd or samp is one word, its content included, and
+// its content passes as it stands: with one character in it, a reference
+// counting as one, it is a one-character word.
+INSTANTIATE_TEST_SUITE_P(
+    WholeWordElements, ConvertTextRule,
+    testing::Values(
+        Row{"one_character_kbd", "ab <kbd>M</kbd> cd",
+            "ab <kbd>M</kbd>&nbsp;cd"},
+        Row{"one_character_code", "ab <code>x</code> cd",
+            "ab <code>x</code>&nbsp;cd"},
+        Row{"one_character_samp", "ab <samp>1</samp> cd",
+            "ab <samp>1</samp>&nbsp;cd"},
+        Row{"one_character_word_before_longer_code", "w <code>ls</code>",
+            "w&nbsp;<code>ls</code>"},
+        Row{"between_one_character_words", "a <code>b</code> c",
+            "a&nbsp;<code>b</code>&nbsp;c"},
+        Row{"reference_is_one_character", "ab <code>&amp;</code> cd",
+            "ab <code>&amp;</code>&nbsp;cd"},
+        Row{"polish_letter_is_one_character", "ab <kbd>ó</kbd> cd",
+            "ab <kbd>ó</kbd>&nbsp;cd"},
+        Row{"attributes_and_case", "ab <KBD class=\"k\">M</KBD > cd",
+            "ab <KBD class=\"k\">M</KBD >&nbsp;cd"},
+        Row{"standing_dash_tied_before", "ab <kbd>-</kbd> cd",
+            "ab&nbsp;<kbd>-</kbd> cd"},
+        Row{"standing_mark_tied_before", "co <samp>?</samp>",
+            "co&nbsp;<samp>?</samp>"},
+        Row{"after_opening_mark", "(<kbd>M</kbd> cd", "(<kbd>M</kbd>&nbsp;cd"},
+        Row{"attached_to_a_letter_is_longer", "x<kbd>M</kbd> cd",
+            "x<kbd>M</kbd> cd"},
+        Row{"two_characters_are_longer", "ab <kbd>Fn</kbd> cd",
+            "ab <kbd>Fn</kbd> cd"},
+        Row{"blank_is_no_character", "ab <kbd> </kbd> cd",
+            "ab <kbd> </kbd> cd"},
+        Row{"no_break_space_is_no_character", "ab <kbd>&nbsp;</kbd> cd",
+            "ab <kbd>&nbsp;</kbd> cd"},
+        Row{"tag_inside_is_longer", "ab <kbd><kbd>M</kbd></kbd> cd",
+            "ab <kbd><kbd>M</kbd></kbd> cd"},
+        Row{"open_at_the_end_stays", "ab <kbd>M", "ab <kbd>M"},
+        Row{"end_tag_open_at_the_end_stays", "ab <kbd>M</kbd",
+            "ab <kbd>M</kbd"},
+        Row{"tied_across_a_line_join", Lines({"ab <kbd>M</kbd>", "cd"}),
+            "ab <kbd>M</kbd>&nbsp;cd"},
+        Row{"earlier_result_completed", "w&nbsp;<kbd>M</kbd> cd",
+            "w&nbsp;<kbd>M</kbd>&nbsp;cd"}),
     NameOf);
 
 // Every other tag ends the run of text: no tie across it, and a word right
@@ -414,7 +505,11 @@ INSTANTIATE_TEST_SUITE_P(
             "kot &amp; pies"},
         Row{"gap_run_and_opening_mark", "(w  domu)", "(w&nbsp;domu)"},
         Row{"no_break_space_bounds_words", "w\u00A0a b", "w\u00A0a&nbsp;b"},
-        Row{"closing_mark", "z dwoma ? Nie", "z&nbsp;dwoma&nbsp;? Nie"}),
+        Row{"closing_mark", "z dwoma ? Nie", "z&nbsp;dwoma&nbsp;? Nie"},
+        Row{"gap_after_hyphen_stays", "ab - ? cd Styx- : cd",
+            "ab&nbsp;- ? cd Styx- : cd"},
+        Row{"code_element_is_text", "ab <kbd>M</kbd> cd",
+            "ab <kbd>M</kbd> cd"}),
     NameOf);
 
 // With kept lines, as the window's HTML: a tie joins two lines, and every
@@ -451,7 +546,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Row{"no_tie_before_a_block_tag", "<p>kot i\n</p>\n",
                         "<p>kot i\n</p>\n"},
                     Row{"no_tie_after_a_block_tag", "i\n<p>w domu</p>",
-                        "i\n<p>w&nbsp;domu</p>"}),
+                        "i\n<p>w&nbsp;domu</p>"},
+                    Row{"no_tie_across_a_line_after_a_hyphen", "Styx-\n: cd\n",
+                        "Styx-\n: cd\n"},
+                    Row{"one_character_element_at_line_end",
+                        "ab <kbd>M</kbd>\n  cd\n",
+                        "ab <kbd>M</kbd>&nbsp;cd\n"}),
     NameOf);
 
 // Converting a result again changes nothing, also past the look-ahead.
@@ -474,7 +574,11 @@ INSTANTIATE_TEST_SUITE_P(
             "<!x" + std::string(70000, '\n') + "i w  z\n\n a", ""},
         Row{"raw_element_open_at_the_end", "tekst\n<pre>\nx = 1\n", ""},
         Row{"blanks_too_long_at_a_line_end",
-            "kot i" + std::string(70000, ' ') + "\n\npies i w", ""}),
+            "kot i" + std::string(70000, ' ') + "\n\npies i w", ""},
+        Row{"one_character_elements",
+            "ab <kbd>M</kbd> cd <code>&amp;</code> <samp>?</samp> <kbd>x", ""},
+        Row{"gaps_after_dashes", "ab - ? cd Styx- : &ndash; ! w &mdash; ?",
+            ""}),
     NameOf);
 
 }  // namespace

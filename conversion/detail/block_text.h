@@ -57,7 +57,7 @@ class BlockText {
   void Decide(std::string_view text);
   void TieAfter(std::size_t at) { Set(tied_, at - at_); }
   bool IsBetween(std::size_t at) const { return Bit(between_, at); }
-  void TieBefore(std::size_t word);
+  void TieBefore(std::string_view text, std::size_t word);
   WordTie TaggedTie(std::string_view text, std::size_t start,
                     std::size_t& end) const;
   void Runs();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace lumvik::detail {
@@ -65,6 +66,39 @@ inline constexpr CharacterClass ClassOf(char32_t code) {
   return CharacterClass::kOther;
 }
 
+// A character after which a browser may break the line before a no-break
+// space: the hyphen-minus and the bar, the hyphen and the figure and en
+// dashes (not the em dash, the bar U+2015 or the minus), the hyphenation
+// point and the spaces that do not hold. A gap after it is never tied.
+inline constexpr bool BreaksBeforeBound(char32_t code) {
+  switch (code) {
+    case U'-':
+    case U'|':
+    case 0x1680:
+    case 0x2000:
+    case 0x2001:
+    case 0x2002:
+    case 0x2003:
+    case 0x2004:
+    case 0x2005:
+    case 0x2006:
+    case 0x2008:
+    case 0x2009:
+    case 0x200A:
+    case 0x200B:
+    case 0x2010:
+    case 0x2012:
+    case 0x2013:
+    case 0x2027:
+    case 0x205F:
+    case 0x2E17:
+    case 0x3000:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The class of each byte as a character of its own: a byte above 0x7F
 // alone is a letter's kind.
 inline constexpr std::array<CharacterClass, 256> kByteClasses = [] {
@@ -91,6 +125,28 @@ inline constexpr char ByteOfClass(CharacterClass c) {
       break;
   }
   return '&';
+}
+
+// The bytes that stand for a character reference in the text to tie: the
+// byte of its class, or, for a dash or a character that lets the line break
+// before a no-break space, its own UTF-8, which tells the two apart.
+struct Visible {
+  char bytes[3];
+  std::size_t length;
+};
+inline constexpr Visible VisibleOf(char32_t code) {
+  if (ClassOf(code) != CharacterClass::kDash && !BreaksBeforeBound(code))
+    return {{ByteOfClass(ClassOf(code))}, 1};
+  // Each of them lies below U+10000.
+  if (code < 0x80) return {{static_cast<char>(code)}, 1};
+  if (code < 0x800)
+    return {{static_cast<char>(0xC0 | code >> 6),
+             static_cast<char>(0x80 | (code & 0x3F))},
+            2};
+  return {{static_cast<char>(0xE0 | code >> 12),
+           static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+           static_cast<char>(0x80 | (code & 0x3F))},
+          3};
 }
 
 }  // namespace lumvik::detail

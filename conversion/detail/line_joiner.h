@@ -43,10 +43,15 @@ class LineJoiner {
   }
   // The text so far ends inside an element whose content passes as it
   // stands.
-  bool InRawElement() const { return mode_ == Mode::kRaw; }
+  bool InRawElement() const {
+    return mode_ == Mode::kRaw || mode_ == Mode::kWordElement;
+  }
 
  private:
-  enum class Mode { kText, kTag, kRaw, kReference };
+  enum class Mode { kText, kTag, kRaw, kReference, kWordElement };
+  // Of a raw element that stands as a word, held while it may be of one
+  // character: its content, the name of its end tag, the rest of that tag.
+  enum class ElementPart { kContent, kEndName, kEndTag };
   enum class Tag { kOpen, kEndOpen, kBang, kBangDash, kComment, kBogus, kBody };
 
   // What stands between two words: gaps, no-break spaces and tags, as they
@@ -93,6 +98,10 @@ class LineJoiner {
   std::size_t ScanRaw(std::string_view block, std::size_t at, std::string& out);
   std::size_t ScanReference(std::string_view block, std::size_t at,
                             std::string& out);
+  std::size_t ScanWordElement(std::string_view block, std::size_t at,
+                              std::string& out);
+  // The element held is a word of more than one character after all.
+  void WordElementIsLonger(std::string& out);
   void TagIsText(std::string& out);
   void ReferenceIsText();
 
@@ -129,6 +138,12 @@ class LineJoiner {
   int match_ = -1;
   bool closing_ = false;
   bool rawClosing_ = false;
+
+  // The raw element held, from its start tag, which ends at contentAt_.
+  std::string element_;
+  std::size_t contentAt_ = 0;
+  ElementPart elementPart_ = ElementPart::kContent;
+  std::size_t endMatched_ = 0;
 };
 
 }  // namespace lumvik::detail

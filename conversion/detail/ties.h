@@ -100,11 +100,12 @@ enum class WordTie { kNone, kAfter, kBefore };
 inline WordTie TieOf(std::string_view word) {
   const Utf8Character first = Utf8CharacterAt(word);
   const CharacterClass firstClass = ClassOf(first.code);
-  if (first.length == word.size())
-    return firstClass == CharacterClass::kDash ||
-                   firstClass == CharacterClass::kClosing
-               ? WordTie::kBefore
-               : WordTie::kAfter;
+  if (first.length == word.size()) {
+    if (firstClass == CharacterClass::kDash ||
+        firstClass == CharacterClass::kClosing)
+      return WordTie::kBefore;
+    return BreaksBeforeBound(first.code) ? WordTie::kNone : WordTie::kAfter;
+  }
   if (firstClass != CharacterClass::kOpening &&
       firstClass != CharacterClass::kClosing)
     return WordTie::kNone;
@@ -113,8 +114,10 @@ inline WordTie TieOf(std::string_view word) {
   std::size_t at = first.length;
   int characters = 1;
   CharacterClass next = firstClass;
+  char32_t last = first.code;
   while (at < word.size() && characters < 4) {
     const Utf8Character character = Utf8CharacterAt(word.substr(at));
+    last = character.code;
     next = ClassOf(character.code);
     at += character.length;
     ++characters;
@@ -123,8 +126,22 @@ inline WordTie TieOf(std::string_view word) {
   if (at < word.size()) return WordTie::kNone;
   if (firstClass == CharacterClass::kClosing)
     return next == CharacterClass::kClosing ? WordTie::kBefore : WordTie::kNone;
-  return next == CharacterClass::kLetterOrDigit ? WordTie::kAfter
-                                                : WordTie::kNone;
+  return next == CharacterClass::kLetterOrDigit && !BreaksBeforeBound(last)
+             ? WordTie::kAfter
+             : WordTie::kNone;
+}
+
+// Whether the character that ends at end lets a browser break before a
+// no-break space after it; back bytes before end may be read, one at least.
+inline bool EndsBreaking(const char* end, int back) {
+  int length = 1;
+  while (length < back && length < 4 &&
+         (static_cast<unsigned char>(end[-length]) & 0xC0) == 0x80)
+    ++length;
+  const Utf8Character last =
+      Utf8CharacterAt({end - length, static_cast<std::size_t>(length)});
+  return last.length == static_cast<std::size_t>(length) &&
+         BreaksBeforeBound(last.code);
 }
 
 // The tied separators of one chunk: its own, and those of the chunk before
@@ -231,8 +248,30 @@ struct ChunkTies {
   // a word before it in turn.
   const auto beforeHere = static_cast<std::uint64_t>(before >> 64);
   const auto beforeThere = static_cast<std::uint64_t>(before);
-  return {(after | (beforeHere & ~s1)) & bits.gaps,
-          beforeThere & previous.gaps & ~(previous.separators << 1)};
+  ChunkTies ties{(after | (beforeHere & ~s1)) & bits.gaps,
+                 beforeThere & previous.gaps & ~(previous.separators << 1)};
+  // A word tied to the word before is not, when that one ends where a
+  // browser may break before the entity. A tie kept so far has a word
+  // before it, which is in memory; of the chunk before, only its bytes
+  // above 0x7F are read as more of that word's last character.
+  const auto untie = [&](std::uint64_t& tied, std::uint64_t from, int offset) {
+    for (; from != 0; from &= from - 1) {
+      const int at = std::countr_zero(from) + offset;
+      if (at - 1 < -64) continue;
+      int back = 1;
+      while (back < 4 && (at - back - 1 >= 0 ||
+                          (at - back - 1 >= -64 &&
+                           ((previous.high >> (64 + at - back - 1)) & 1) != 0)))
+        ++back;
+      if (EndsBreaking(chunk + at, back))
+        tied &= ~(std::uint64_t{1} << (at - offset));
+    }
+  };
+  if ((beforeHere | beforeThere) != 0) {
+    untie(ties.own, ties.own & beforeHere, 0);
+    untie(ties.before, ties.before, -64);
+  }
+  return ties;
 }
 
 }  // namespace lumvik::detail
