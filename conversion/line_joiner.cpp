@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 
 #include "detail/characters.h"
 #include "detail/joined_run.h"
@@ -141,8 +142,12 @@ std::size_t LineJoiner::Text(std::string_view text, std::size_t at, bool markup,
     if (IsBreak(c)) {
       Break(c, out);
       ++at;
-    } else if (!IsWordByte(c)) {
+    } else if (IsGapByte(c) || c == '\f') {
       Blank(c, out);
+      ++at;
+    } else if (!IsWordByte(c)) {
+      // Any other control code is a character that a browser draws.
+      Word(text.substr(at, 1));
       ++at;
     } else if (c == '\xC2') {
       if (at + 1 == text.size()) {
@@ -651,10 +656,10 @@ void LineJoiner::ReferenceIsText() {
 }
 
 // The one character of a raw element held, a reference counting as one:
-// neither a blank nor a no-break space; 0 for none.
-char32_t OneCharacter(std::string_view content) {
-  if (content.empty() || !IsWordByte(content[0])) return 0;
-  char32_t code = 0;
+// neither white space nor a no-break space; none otherwise. A NUL is one.
+std::optional<char32_t> OneCharacter(std::string_view content) {
+  std::optional<char32_t> code;
+  if (content.empty()) return code;
   if (content[0] == '&') {
     const detail::Reference reference = ReferenceAt(content);
     if (reference.kind == Reference::Kind::kReference &&
@@ -662,8 +667,9 @@ char32_t OneCharacter(std::string_view content) {
       code = reference.code;
   }
   const Utf8Character character = Utf8CharacterAt(content);
-  if (code == 0 && character.length == content.size()) code = character.code;
-  return code == 0xA0 || IsWhiteSpace(code) ? 0 : code;
+  if (!code && character.length == content.size()) code = character.code;
+  if (code && (*code == 0xA0 || IsWhiteSpace(*code))) code.reset();
+  return code;
 }
 
 // A raw element that stands as a word is held from its start tag while it
@@ -684,7 +690,7 @@ std::size_t LineJoiner::ScanWordElement(std::string_view block, std::size_t at,
           }
           continue;
         }
-        if (OneCharacter(std::string_view(element_).substr(contentAt_)) == 0) {
+        if (!OneCharacter(std::string_view(element_).substr(contentAt_))) {
           WordElementIsLonger(out);
           return at;
         }
@@ -716,11 +722,11 @@ std::size_t LineJoiner::ScanWordElement(std::string_view block, std::size_t at,
     }
     if (c == '>') {
       const std::size_t end = element_.find('<', contentAt_);
-      const char32_t code = OneCharacter(
+      const std::optional<char32_t> code = OneCharacter(
           std::string_view(element_).substr(contentAt_, end - contentAt_));
       mode_ = Mode::kText;
       // A character written as other bytes, as a reference is.
-      Reference(element_, code, out);
+      Reference(element_, *code, out);
       element_.clear();
       return at + 1;
     }

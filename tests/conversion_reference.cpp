@@ -33,7 +33,11 @@ bool IsHexDigit(char c) {
 bool IsTagSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+// What a browser takes as white space; every other control code is a
+// character it draws.
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
 bool IsBreak(char c) { return c == '\n' || c == '\r'; }
 bool IsGapByte(char c) { return c == ' ' || c == '\t'; }
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }

@@ -79,6 +79,28 @@ INSTANTIATE_TEST_SUITE_P(
             "kot\t\x0bpies"}),
     NameOf);
 
+// Only what a browser takes as white space (space, tab, line feed, form
+// feed, carriage return) is trimmed at a line's ends; every other control
+// code is a character it draws, kept wherever it stands.
+INSTANTIATE_TEST_SUITE_P(
+    ControlCodes, ConvertTextRule,
+    testing::Values(Row{"control_codes_at_a_line_end_kept",
+                        Lines({"e \x02\x07", "b"}), "e&nbsp;\x02\x07 b"},
+                    Row{"control_code_at_a_line_start_kept",
+                        Lines({"kot i", "\x07pies"}), "kot i&nbsp;\x07pies"},
+                    Row{"control_code_alone_on_a_line_is_no_blank_line",
+                        Lines({"kot", "  \x07  ", "pies"}),
+                        "kot \x07&nbsp;pies"},
+                    Row{"control_code_after_a_one_character_word_tied_to",
+                        Lines({"kot w", "\x02\x07"}), "kot w&nbsp;\x02\x07"},
+                    Row{"vertical_tab_at_a_line_end_kept",
+                        Lines({"kot\x0b", "pies"}), "kot\x0b pies"},
+                    Row{"form_feed_at_line_ends_trimmed",
+                        Lines({"\fkot i \f", "pies"}), "kot i&nbsp;pies"},
+                    Row{"control_code_in_a_code_element_is_one_character",
+                        "ab <kbd>\x02</kbd> cd", "ab <kbd>\x02</kbd>&nbsp;cd"}),
+    NameOf);
+
 // A run of spaces and tabs is one gap: tied, it becomes one entity.
 INSTANTIATE_TEST_SUITE_P(
     Gaps, ConvertTextRule,
@@ -508,8 +530,9 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"closing_mark", "z dwoma ? Nie", "z&nbsp;dwoma&nbsp;? Nie"},
         Row{"gap_after_hyphen_stays", "ab - ? cd Styx- : cd",
             "ab&nbsp;- ? cd Styx- : cd"},
-        Row{"code_element_is_text", "ab <kbd>M</kbd> cd",
-            "ab <kbd>M</kbd> cd"}),
+        Row{"code_element_is_text", "ab <kbd>M</kbd> cd", "ab <kbd>M</kbd> cd"},
+        Row{"control_codes_at_a_line_end_kept", "e \x02\x07\nb\n",
+            "e&nbsp;\x02\x07 b"}),
     NameOf);
 
 // With kept lines, as the window's HTML: a tie joins two lines, and every
@@ -550,8 +573,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Row{"no_tie_across_a_line_after_a_hyphen", "Styx-\n: cd\n",
                         "Styx-\n: cd\n"},
                     Row{"one_character_element_at_line_end",
-                        "ab <kbd>M</kbd>\n  cd\n",
-                        "ab <kbd>M</kbd>&nbsp;cd\n"}),
+                        "ab <kbd>M</kbd>\n  cd\n", "ab <kbd>M</kbd>&nbsp;cd\n"},
+                    Row{"control_codes_at_a_line_end_kept", "e \x02\x07\nb\n",
+                        "e&nbsp;\x02\x07\nb\n"},
+                    Row{"control_code_at_a_line_end_is_a_one_character_word",
+                        "kot \x02 \n  b\n", "kot \x02&nbsp;b\n"},
+                    Row{"control_code_alone_on_a_line_tied_to_the_next",
+                        "kot\n\x07\n\npies\n", "kot\n\x07&nbsp;pies\n"}),
     NameOf);
 
 // Converting a result again changes nothing, also past the look-ahead.
@@ -577,7 +605,9 @@ INSTANTIATE_TEST_SUITE_P(
             "kot i" + std::string(70000, ' ') + "\n\npies i w", ""},
         Row{"one_character_elements",
             "ab <kbd>M</kbd> cd <code>&amp;</code> <samp>?</samp> <kbd>x", ""},
-        Row{"gaps_after_dashes", "ab - ? cd Styx- : &ndash; ! w &mdash; ?",
+        Row{"gaps_after_dashes", "ab - ? cd Styx- : &ndash; ! w &mdash; ?", ""},
+        Row{"control_codes_at_line_ends",
+            "e \x02\x07\nb\n\x07\n w\n\x0b\fi \x01\n\x02<kbd>\x03</kbd>\n",
             ""}),
     NameOf);
 
