@@ -49,7 +49,18 @@ class BlockText {
 
   std::size_t Classify(std::string_view text);
   std::size_t TagAt(std::string_view text, std::size_t at, bool& block) const;
-  void Separators(std::string_view text);
+  void Separators();
+  std::size_t LastBetweenBefore(std::size_t block, int bit) const;
+  // The bits of the runs of runs that hold a bit of starts, each run from
+  // that bit on; carry goes on from the block before into the next.
+  static std::uint64_t Fill(std::uint64_t runs, std::uint64_t starts,
+                            bool& carry) {
+    std::uint64_t sum;
+    const bool over = __builtin_add_overflow(runs, starts, &sum);
+    const bool overAgain = __builtin_add_overflow(sum, carry ? 1 : 0, &sum);
+    carry = over || overAgain;
+    return (sum ^ runs) & runs;
+  }
   bool Bit(const std::uint64_t* bits, std::size_t at) const {
     return (bits[(at - at_) / 64] >> ((at - at_) % 64)) & 1;
   }
@@ -61,6 +72,7 @@ class BlockText {
   WordTie TaggedTie(std::string_view text, std::size_t start,
                     std::size_t& end) const;
   void Runs();
+  void Unwall(std::size_t blocks);
   void SetRange(std::uint64_t* bits, std::size_t from, std::size_t to) const {
     for (std::size_t i = from - at_; i < to - at_;) {
       const std::size_t n = std::min(64 - i % 64, to - at_ - i);
