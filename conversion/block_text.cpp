@@ -178,19 +178,23 @@ void BlockText::Separators() {
     // A word that starts before at_ has five letters or digits.
     for (std::uint64_t left = starts & ~afterGap & limit; left != 0;
          left &= left - 1) {
-      const std::size_t word = LastBetweenBefore(block, std::countr_zero(left));
+      const std::size_t word =
+          AfterLast(between_, base + std::countr_zero(left), false);
       if (word > at_) Set(tagged_, word - at_);
     }
   }
 }
 
-// The first byte after the last byte between words before bit of block,
-// or at_.
-std::size_t BlockText::LastBetweenBefore(std::size_t block, int bit) const {
-  std::uint64_t left = between_[block] & BitsBelow(bit);
+// The byte after the last one before at whose bit is set, or with clear
+// whose bit is clear; at_ when there is none.
+std::size_t BlockText::AfterLast(const std::uint64_t* bits, std::size_t at,
+                                 bool clear) const {
+  const std::uint64_t flip = clear ? ~std::uint64_t{0} : 0;
+  std::size_t block = (at - at_) / 64;
+  std::uint64_t left = (bits[block] ^ flip) & BitsBelow((at - at_) % 64);
   while (left == 0) {
     if (block == 0) return at_;
-    left = between_[--block];
+    left = bits[--block] ^ flip;
   }
   return at_ + 64 * block + 64 - std::countl_zero(left);
 }
@@ -220,8 +224,7 @@ WordTie BlockText::TaggedTie(std::string_view text, std::size_t start,
 // The first byte of the gap that ends before word, where the word before it
 // ends: tied, as the word ties the gap before it.
 void BlockText::TieBefore(std::size_t word) {
-  std::size_t start = word - 1;
-  while (start > at_ && IsBetween(start - 1)) --start;
+  const std::size_t start = AfterLast(between_, word - 1, true);
   // Tags alone after a block's tag are a word without characters, which
   // ties nothing and is tied to nothing.
   std::size_t at = start;
@@ -252,9 +255,14 @@ void BlockText::Decide(std::string_view text) {
       shortWords |= (ends >> n) | (nextEnds << (64 - n));
     const std::uint64_t single = starts & ends;
     const std::size_t base = at_ + 64 * block;
-    std::uint64_t candidates = (single | tagged_[block] |
-                                (starts & ((shortWords & c.high) | c.marks))) &
-                               BitsBelow(end_ - base);
+    const std::uint64_t limit = BitsBelow(end_ - base);
+    // Words of one letter, digit or byte above 0x7F tie the gap after them.
+    const std::uint64_t letters = single & ~c.marks & ~tagged_[block] & limit;
+    tied_[block] |= letters << 1;
+    tied_[block + 1] |= letters >> 63;
+    std::uint64_t candidates =
+        (tagged_[block] | (starts & ((shortWords & c.high) | c.marks))) &
+        ~letters & limit;
     before = blank;
     for (; candidates != 0; candidates &= candidates - 1) {
       const int bit = std::countr_zero(candidates);
@@ -341,12 +349,15 @@ void BlockText::Runs() {
 void BlockText::Unwall(std::size_t blocks) {
   bool carry = false;
   for (std::size_t block = 0; block < blocks; ++block) {
+    const std::size_t base = at_ + 64 * block;
     for (std::uint64_t walled =
              Fill(between_[block], tied_[block], carry) & walls_[block];
-         walled != 0; walled &= walled - 1) {
-      std::size_t start = at_ + 64 * block + std::countr_zero(walled);
-      while (start > at_ && IsBetween(start - 1)) --start;
+         walled != 0;) {
+      const std::size_t at = base + std::countr_zero(walled);
+      const std::size_t start = AfterLast(between_, at, true);
       tied_[(start - at_) / 64] &= ~(std::uint64_t{1} << ((start - at_) % 64));
+      // The rest of the stretch is untied with it.
+      walled &= ~BitsBelow(Span(between_, at) - base);
     }
   }
 }

@@ -50,7 +50,8 @@ class BlockText {
   std::size_t Classify(std::string_view text);
   std::size_t TagAt(std::string_view text, std::size_t at, bool& block) const;
   void Separators();
-  std::size_t LastBetweenBefore(std::size_t block, int bit) const;
+  std::size_t AfterLast(const std::uint64_t* bits, std::size_t at,
+                        bool clear) const;
   // The bits of the runs of runs that hold a bit of starts, each run from
   // that bit on; carry goes on from the block before into the next.
   static std::uint64_t Fill(std::uint64_t runs, std::uint64_t starts,
