@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string_view>
+
+#include "simd.h"
 
 namespace lumvik::detail {
 
@@ -48,15 +52,33 @@ inline std::size_t TagEnd(std::string_view text, std::size_t at,
                           std::size_t limit) {
   const std::size_t name = at + (text[at + 1] == '/' ? 2 : 1);
   if (name >= limit || !IsLetter(text[name])) return 0;
-  // Most tags hold no quote before their '>'; a quote may hide one.
-  for (std::size_t i = name + 1; i < limit; ++i) {
+  // A quote opens a value only after '=' and blanks, as TagReader reads
+  // it; the value, which may hold a '>', ends at the same quote.
+  for (std::size_t i = name + 1; i < limit;) {
+    if (i + 16 <= limit) {
+      const simd::Block<16> bytes(text.data() + i);
+      const std::uint64_t found =
+          (bytes.Equal('>') | bytes.Equal('"') | bytes.Equal('\'')).Bits();
+      if (found == 0) {
+        i += 16;
+        continue;
+      }
+      i += static_cast<std::size_t>(std::countr_zero(found));
+    }
     const char c = text[i];
     if (c == '>') return i + 1;
-    if (c == '"' || c == '\'') break;
+    if (c == '"' || c == '\'') {
+      std::size_t before = i - 1;
+      while (IsTagSpace(text[before])) --before;
+      if (text[before] == '=') {
+        const void* close = std::memchr(text.data() + i + 1, c, limit - i - 1);
+        if (close == nullptr) return 0;
+        i = static_cast<std::size_t>(static_cast<const char*>(close) -
+                                     text.data());
+      }
+    }
+    ++i;
   }
-  TagReader reader;
-  for (std::size_t i = name + 1; i < limit; ++i)
-    if (reader.Ends(text[i])) return i + 1;
   return 0;
 }
 
