@@ -310,25 +310,26 @@ void BlockText::Decide(std::string_view text) {
 void BlockText::Runs() {
   const std::size_t blocks = (end_ - at_ + 63) / 64;
   // No tie crosses a block's tag: a tied stretch that holds one is untied.
-  bool carry = false;
-  bool walled = false;
-  for (std::size_t block = 0; block < blocks; ++block)
-    walled |= (Fill(between_[block], tied_[block], carry) & walls_[block]) != 0;
-  if (walled) Unwall(blocks);
-  std::fill(space_, space_ + blocks + 1, 0);
-  carry = false;
-  for (std::size_t block = 0; block < blocks; ++block) {
-    const std::uint64_t tied = Fill(between_[block], tied_[block], carry);
-    drop_[block] = tied & gaps_[block] & ~tied_[block];
+  if (!Drops(blocks)) {
+    Unwall(blocks);
+    Drops(blocks);
   }
-  drop_[blocks] = 0;
-  if (!joined_) return;
+}
+
+// The bytes of the stretches that go, and those written as one space; false
+// when a tied stretch holds a block's tag.
+bool BlockText::Drops(std::size_t blocks) {
+  std::fill(drop_, drop_ + blocks + 1, 0);
+  std::fill(space_, space_ + blocks + 1, 0);
+  bool carry = false;
   std::uint64_t before = 0;
-  carry = false;
   for (std::size_t block = 0; block < blocks; ++block) {
-    const std::uint64_t gaps = gaps_[block];
-    const std::uint64_t next = block + 1 < count_ ? gaps_[block + 1] : 0;
     const std::uint64_t tied = Fill(between_[block], tied_[block], carry);
+    if ((tied & walls_[block]) != 0) return false;
+    const std::uint64_t gaps = gaps_[block];
+    drop_[block] |= tied & gaps & ~tied_[block];
+    if (!joined_) continue;
+    const std::uint64_t next = block + 1 < count_ ? gaps_[block + 1] : 0;
     const std::size_t base = at_ + 64 * block;
     // Gaps of more than one blank in untied stretches.
     std::uint64_t longer = gaps & ~((gaps << 1) | (before >> 63)) &
@@ -343,6 +344,7 @@ void BlockText::Runs() {
       SetRange(drop_, gap + 1, end);
     }
   }
+  return true;
 }
 
 // Unties the tied stretches that hold a block's tag.

@@ -73,6 +73,7 @@ class BlockText {
   WordTie TaggedTie(std::string_view text, std::size_t start,
                     std::size_t& end) const;
   void Runs();
+  bool Drops(std::size_t blocks);
   void Unwall(std::size_t blocks);
   void SetRange(std::uint64_t* bits, std::size_t from, std::size_t to) const {
     for (std::size_t i = from - at_; i < to - at_;) {
