@@ -13,12 +13,16 @@
 
 namespace lumvik::detail {
 
-inline bool IsLetter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-inline bool IsTagSpace(char c) {
+constexpr bool IsLetter(char c) {
+  return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+}
+constexpr bool IsTagSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
-inline bool IsNameEnd(char c) { return IsTagSpace(c) || c == '/' || c == '>'; }
-inline char Lower(char c) {
+constexpr bool IsNameEnd(char c) {
+  return IsTagSpace(c) || c == '/' || c == '>';
+}
+constexpr char Lower(char c) {
   return IsLetter(c) ? static_cast<char>(c | 0x20) : c;
 }
 
@@ -184,16 +188,31 @@ inline constexpr BlockTable kBlockTable = [] {
 inline constexpr std::string_view kLongBlockNames[] = {
     "blockquote", "figcaption", "plaintext"};
 
+// Each byte of a name in lower case: 0 for a byte that ends it, and NUL.
+inline constexpr std::array<unsigned char, 256> kNameBytes = [] {
+  std::array<unsigned char, 256> bytes{};
+  for (unsigned byte = 1; byte < 256; ++byte)
+    bytes[byte] =
+        IsNameEnd(static_cast<char>(byte))
+            ? 0
+            : static_cast<unsigned char>(Lower(static_cast<char>(byte)));
+  return bytes;
+}();
+
 // True when a whole start or end tag ends the run of text: its name, in any
 // case, is one of kBlockNames.
 inline bool EndsRun(std::string_view tag) {
   std::size_t at = tag[1] == '/' ? 2 : 1;
   const std::size_t from = at;
   std::uint64_t key = 0;
-  for (; at < tag.size() && !IsNameEnd(tag[at]); ++at) {
-    // A browser reads a NUL of a name as U+FFFD: no name it knows, while
-    // in the key it would stand for the end of a shorter name.
-    if (tag[at] == '\0') return false;
+  for (; at < tag.size(); ++at) {
+    const unsigned char lower = kNameBytes[static_cast<unsigned char>(tag[at])];
+    if (lower == 0) {
+      // A browser reads a NUL of a name as U+FFFD: no name it knows, while
+      // in the key it would stand for the end of a shorter name.
+      if (tag[at] == '\0') return false;
+      break;
+    }
     if (at - from == 8) {
       // A longer name, of which three end the run.
       std::size_t end = at;
@@ -201,11 +220,11 @@ inline bool EndsRun(std::string_view tag) {
       if (end - from > 10) return false;
       char name[10];
       for (std::size_t i = from; i < end; ++i) name[i - from] = Lower(tag[i]);
-      const std::string_view lower(name, end - from);
+      const std::string_view longName(name, end - from);
       return std::find(std::begin(kLongBlockNames), std::end(kLongBlockNames),
-                       lower) != std::end(kLongBlockNames);
+                       longName) != std::end(kLongBlockNames);
     }
-    key = key << 8 | static_cast<unsigned char>(Lower(tag[at]));
+    key = key << 8 | lower;
   }
   if (at == from) return false;
   key <<= 8 * (8 - (at - from));
