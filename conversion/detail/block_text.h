@@ -76,11 +76,18 @@ class BlockText {
   bool Drops(std::size_t blocks);
   void Unwall(std::size_t blocks);
   void SetRange(std::uint64_t* bits, std::size_t from, std::size_t to) const {
-    for (std::size_t i = from - at_; i < to - at_;) {
-      const std::size_t n = std::min(64 - i % 64, to - at_ - i);
-      bits[i / 64] |= BitsBelow(n) << (i % 64);
-      i += n;
+    if (from >= to) return;
+    const std::size_t first = (from - at_) / 64;
+    const std::size_t last = (to - at_ - 1) / 64;
+    const std::uint64_t low = ~std::uint64_t{0} << ((from - at_) % 64);
+    const std::uint64_t high = ~std::uint64_t{0} >> (63 - (to - at_ - 1) % 64);
+    if (first == last) {
+      bits[first] |= low & high;
+      return;
     }
+    bits[first] |= low;
+    for (std::size_t i = first + 1; i < last; ++i) bits[i] = ~std::uint64_t{0};
+    bits[last] |= high;
   }
   // The 64 bits from byte at on.
   std::uint64_t Window(const std::uint64_t* bits, std::size_t at) const {
