@@ -144,7 +144,7 @@ bool BlockText::Plan(std::string_view text, std::size_t at) {
   stop_ = Classify(text);
   end_ = LastCleanBefore(stop_);
   if (end_ == at_) return false;
-  Separators(text);
+  Separators();
   Decide(text);
   Runs();
   return true;
@@ -154,37 +154,49 @@ bool BlockText::Plan(std::string_view text, std::size_t at) {
 // a blank. Tags of text after a word's byte are the word's, which is looked
 // at, and so are those after a block's tag: a word that may have no
 // characters.
-void BlockText::Separators(std::string_view text) {
-  std::fill(std::begin(between_), std::end(between_), 0);
-  std::fill(std::begin(gaps_), std::end(gaps_), 0);
-  std::fill(std::begin(feeds_), std::end(feeds_), 0);
+void BlockText::Separators() {
   std::fill(std::begin(tagged_), std::end(tagged_), 0);
   for (std::size_t block = 0; block < count_; ++block) {
     gaps_[block] = classes_[block].blank & ~tags_[block];
     feeds_[block] = classes_[block].feed & ~tags_[block];
-    between_[block] = gaps_[block] | walls_[block];
   }
   std::uint64_t before = 0;
+  std::uint64_t gapBefore = 0;
+  bool carry = false;
   for (std::size_t block = 0; block < count_; ++block) {
+    const std::size_t base = at_ + 64 * block;
+    const std::uint64_t limit = end_ > base ? BitsBelow(end_ - base) : 0;
     const std::uint64_t tags = tags_[block] & ~walls_[block];
-    std::uint64_t starts = tags & ~((tags << 1) | (before >> 63));
+    const std::uint64_t starts = tags & ~((tags << 1) | (before >> 63));
+    // After a gap, tags go with the stretch between words.
+    const std::uint64_t afterGap =
+        starts & ((gaps_[block] << 1) | (gapBefore >> 63)) & limit;
     before = tags;
-    for (; starts != 0; starts &= starts - 1) {
-      const std::size_t start = at_ + 64 * block + std::countr_zero(starts);
-      if (start >= end_) return;
-      std::size_t end = start;
-      while (Bit(tags_, end) && !Bit(walls_, end)) ++end;
-      // After a gap, tags go with the stretch between words.
-      if (IsBlank(text[start - 1]) && !Bit(tags_, start - 1)) {
-        for (std::size_t i = start; i < end; ++i) Set(between_, i - at_);
-        continue;
-      }
-      // A word that starts before at_ has five letters or digits.
-      std::size_t word = start;
-      while (word > at_ && !IsBetween(word - 1)) --word;
+    gapBefore = gaps_[block];
+    between_[block] =
+        gaps_[block] | walls_[block] | Fill(tags, afterGap, carry);
+    // A word that starts before at_ has five letters or digits.
+    for (std::uint64_t left = starts & ~afterGap & limit; left != 0;
+         left &= left - 1) {
+      const std::size_t word =
+          AfterLast(between_, base + std::countr_zero(left), false);
       if (word > at_) Set(tagged_, word - at_);
     }
   }
+}
+
+// The byte after the last one before at whose bit is set, or with clear
+// whose bit is clear; at_ when there is none.
+std::size_t BlockText::AfterLast(const std::uint64_t* bits, std::size_t at,
+                                 bool clear) const {
+  const std::uint64_t flip = clear ? ~std::uint64_t{0} : 0;
+  std::size_t block = (at - at_) / 64;
+  std::uint64_t left = (bits[block] ^ flip) & BitsBelow((at - at_) % 64);
+  while (left == 0) {
+    if (block == 0) return at_;
+    left = bits[--block] ^ flip;
+  }
+  return at_ + 64 * block + 64 - std::countl_zero(left);
 }
 
 // The tie of a word with tags in it, from the bytes that a reader sees; a
@@ -212,8 +224,7 @@ WordTie BlockText::TaggedTie(std::string_view text, std::size_t start,
 // The first byte of the gap that ends before word, where the word before it
 // ends: tied, as the word ties the gap before it.
 void BlockText::TieBefore(std::string_view text, std::size_t word) {
-  std::size_t start = word - 1;
-  while (start > at_ && IsBetween(start - 1)) --start;
+  const std::size_t start = AfterLast(between_, word - 1, true);
   // Tags alone after a block's tag are a word without characters, which
   // ties nothing and is tied to nothing.
   std::size_t at = start;
@@ -246,9 +257,14 @@ void BlockText::Decide(std::string_view text) {
       shortWords |= (ends >> n) | (nextEnds << (64 - n));
     const std::uint64_t single = starts & ends;
     const std::size_t base = at_ + 64 * block;
-    std::uint64_t candidates = (single | tagged_[block] |
-                                (starts & ((shortWords & c.high) | c.marks))) &
-                               BitsBelow(end_ - base);
+    const std::uint64_t limit = BitsBelow(end_ - base);
+    // Words of one letter, digit or byte above 0x7F tie the gap after them.
+    const std::uint64_t letters = single & ~c.marks & ~tagged_[block] & limit;
+    tied_[block] |= letters << 1;
+    tied_[block + 1] |= letters >> 63;
+    std::uint64_t candidates =
+        (tagged_[block] | (starts & ((shortWords & c.high) | c.marks))) &
+        ~letters & limit;
     before = blank;
     for (; candidates != 0; candidates &= candidates - 1) {
       const int bit = std::countr_zero(candidates);
@@ -290,45 +306,62 @@ void BlockText::Decide(std::string_view text) {
   }
 }
 
-// How each stretch between words of more than one byte is written: tied,
-// its first blank as one entity, its other blanks gone and its tags as they
-// are; untied, with joined lines, each gap with a line feed as one space;
-// else as it is.
+// How each stretch between words is written: tied, its first blank as one
+// entity, its other blanks gone and its tags as they are; untied, with
+// joined lines, each gap with a line feed as one space; else as it is.
 void BlockText::Runs() {
   const std::size_t blocks = (end_ - at_ + 63) / 64;
+  // No tie crosses a block's tag: a tied stretch that holds one is untied.
+  if (!Drops(blocks)) {
+    Unwall(blocks);
+    Drops(blocks);
+  }
+}
+
+// The bytes of the stretches that go, and those written as one space; false
+// when a tied stretch holds a block's tag.
+bool BlockText::Drops(std::size_t blocks) {
   std::fill(drop_, drop_ + blocks + 1, 0);
   std::fill(space_, space_ + blocks + 1, 0);
+  bool carry = false;
   std::uint64_t before = 0;
   for (std::size_t block = 0; block < blocks; ++block) {
-    const std::uint64_t between = between_[block];
-    const std::uint64_t next = block + 1 < count_ ? between_[block + 1] : 0;
-    const std::uint64_t starts = between & ~((between << 1) | (before >> 63));
-    before = between;
+    const std::uint64_t tied = Fill(between_[block], tied_[block], carry);
+    if ((tied & walls_[block]) != 0) return false;
+    const std::uint64_t gaps = gaps_[block];
+    drop_[block] |= tied & gaps & ~tied_[block];
+    if (!joined_) continue;
+    const std::uint64_t next = block + 1 < count_ ? gaps_[block + 1] : 0;
     const std::size_t base = at_ + 64 * block;
-    for (std::uint64_t longer =
-             starts & ((between >> 1) | (next << 63)) & BitsBelow(end_ - base);
-         longer != 0; longer &= longer - 1) {
-      const std::size_t start = base + std::countr_zero(longer);
-      // No tie crosses a block's tag.
-      bool tied = Bit(tied_, start);
-      const std::size_t end = Span(between_, start);
-      if (tied && Any(walls_, start, end)) {
-        tied_[(start - at_) / 64] &=
-            ~(std::uint64_t{1} << ((start - at_) % 64));
-        tied = false;
-      }
-      if (!tied && !joined_) continue;
-      for (std::size_t at = Span(tags_, start); at < end;
-           at = Span(tags_, at)) {
-        const std::size_t gap = at;
-        at = std::min(end, Span(gaps_, gap));
-        if (tied) {
-          SetRange(drop_, gap == start ? gap + 1 : gap, at);
-        } else if (at - gap > 1 && Any(feeds_, gap, at)) {
-          Set(space_, gap - at_);
-          SetRange(drop_, gap + 1, at);
-        }
-      }
+    // Gaps of more than one blank in untied stretches.
+    std::uint64_t longer = gaps & ~((gaps << 1) | (before >> 63)) &
+                           ((gaps >> 1) | (next << 63)) & ~tied &
+                           BitsBelow(end_ - base);
+    before = gaps;
+    for (; longer != 0; longer &= longer - 1) {
+      const std::size_t gap = base + std::countr_zero(longer);
+      const std::size_t end = Span(gaps_, gap);
+      if (!Any(feeds_, gap, end)) continue;
+      Set(space_, gap - at_);
+      SetRange(drop_, gap + 1, end);
+    }
+  }
+  return true;
+}
+
+// Unties the tied stretches that hold a block's tag.
+void BlockText::Unwall(std::size_t blocks) {
+  bool carry = false;
+  for (std::size_t block = 0; block < blocks; ++block) {
+    const std::size_t base = at_ + 64 * block;
+    for (std::uint64_t walled =
+             Fill(between_[block], tied_[block], carry) & walls_[block];
+         walled != 0;) {
+      const std::size_t at = base + std::countr_zero(walled);
+      const std::size_t start = AfterLast(between_, at, true);
+      tied_[(start - at_) / 64] &= ~(std::uint64_t{1} << ((start - at_) % 64));
+      // The rest of the stretch is untied with it.
+      walled &= ~BitsBelow(Span(between_, at) - base);
     }
   }
 }

@@ -49,7 +49,19 @@ class BlockText {
 
   std::size_t Classify(std::string_view text);
   std::size_t TagAt(std::string_view text, std::size_t at, bool& block) const;
-  void Separators(std::string_view text);
+  void Separators();
+  std::size_t AfterLast(const std::uint64_t* bits, std::size_t at,
+                        bool clear) const;
+  // The bits of the runs of runs that hold a bit of starts, each run from
+  // that bit on; carry goes on from the block before into the next.
+  static std::uint64_t Fill(std::uint64_t runs, std::uint64_t starts,
+                            bool& carry) {
+    std::uint64_t sum;
+    const bool over = __builtin_add_overflow(runs, starts, &sum);
+    const bool overAgain = __builtin_add_overflow(sum, carry ? 1 : 0, &sum);
+    carry = over || overAgain;
+    return (sum ^ runs) & runs;
+  }
   bool Bit(const std::uint64_t* bits, std::size_t at) const {
     return (bits[(at - at_) / 64] >> ((at - at_) % 64)) & 1;
   }
@@ -61,12 +73,21 @@ class BlockText {
   WordTie TaggedTie(std::string_view text, std::size_t start,
                     std::size_t& end) const;
   void Runs();
+  bool Drops(std::size_t blocks);
+  void Unwall(std::size_t blocks);
   void SetRange(std::uint64_t* bits, std::size_t from, std::size_t to) const {
-    for (std::size_t i = from - at_; i < to - at_;) {
-      const std::size_t n = std::min(64 - i % 64, to - at_ - i);
-      bits[i / 64] |= BitsBelow(n) << (i % 64);
-      i += n;
+    if (from >= to) return;
+    const std::size_t first = (from - at_) / 64;
+    const std::size_t last = (to - at_ - 1) / 64;
+    const std::uint64_t low = ~std::uint64_t{0} << ((from - at_) % 64);
+    const std::uint64_t high = ~std::uint64_t{0} >> (63 - (to - at_ - 1) % 64);
+    if (first == last) {
+      bits[first] |= low & high;
+      return;
     }
+    bits[first] |= low;
+    for (std::size_t i = first + 1; i < last; ++i) bits[i] = ~std::uint64_t{0};
+    bits[last] |= high;
   }
   // The 64 bits from byte at on.
   std::uint64_t Window(const std::uint64_t* bits, std::size_t at) const {

@@ -2,19 +2,27 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 
+#include "simd.h"
+
 namespace lumvik::detail {
 
-inline bool IsLetter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-inline bool IsTagSpace(char c) {
+constexpr bool IsLetter(char c) {
+  return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+}
+constexpr bool IsTagSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
-inline bool IsNameEnd(char c) { return IsTagSpace(c) || c == '/' || c == '>'; }
-inline char Lower(char c) {
+constexpr bool IsNameEnd(char c) {
+  return IsTagSpace(c) || c == '/' || c == '>';
+}
+constexpr char Lower(char c) {
   return IsLetter(c) ? static_cast<char>(c | 0x20) : c;
 }
 
@@ -48,15 +56,33 @@ inline std::size_t TagEnd(std::string_view text, std::size_t at,
                           std::size_t limit) {
   const std::size_t name = at + (text[at + 1] == '/' ? 2 : 1);
   if (name >= limit || !IsLetter(text[name])) return 0;
-  // Most tags hold no quote before their '>'; a quote may hide one.
-  for (std::size_t i = name + 1; i < limit; ++i) {
+  // A quote opens a value only after '=' and blanks, as TagReader reads
+  // it; the value, which may hold a '>', ends at the same quote.
+  for (std::size_t i = name + 1; i < limit;) {
+    if (i + 16 <= limit) {
+      const simd::Block<16> bytes(text.data() + i);
+      const std::uint64_t found =
+          (bytes.Equal('>') | bytes.Equal('"') | bytes.Equal('\'')).Bits();
+      if (found == 0) {
+        i += 16;
+        continue;
+      }
+      i += static_cast<std::size_t>(std::countr_zero(found));
+    }
     const char c = text[i];
     if (c == '>') return i + 1;
-    if (c == '"' || c == '\'') break;
+    if (c == '"' || c == '\'') {
+      std::size_t before = i - 1;
+      while (IsTagSpace(text[before])) --before;
+      if (text[before] == '=') {
+        const void* close = std::memchr(text.data() + i + 1, c, limit - i - 1);
+        if (close == nullptr) return 0;
+        i = static_cast<std::size_t>(static_cast<const char*>(close) -
+                                     text.data());
+      }
+    }
+    ++i;
   }
-  TagReader reader;
-  for (std::size_t i = name + 1; i < limit; ++i)
-    if (reader.Ends(text[i])) return i + 1;
   return 0;
 }
 
@@ -162,16 +188,31 @@ inline constexpr BlockTable kBlockTable = [] {
 inline constexpr std::string_view kLongBlockNames[] = {
     "blockquote", "figcaption", "plaintext"};
 
+// Each byte of a name in lower case: 0 for a byte that ends it, and NUL.
+inline constexpr std::array<unsigned char, 256> kNameBytes = [] {
+  std::array<unsigned char, 256> bytes{};
+  for (unsigned byte = 1; byte < 256; ++byte)
+    bytes[byte] =
+        IsNameEnd(static_cast<char>(byte))
+            ? 0
+            : static_cast<unsigned char>(Lower(static_cast<char>(byte)));
+  return bytes;
+}();
+
 // True when a whole start or end tag ends the run of text: its name, in any
 // case, is one of kBlockNames.
 inline bool EndsRun(std::string_view tag) {
   std::size_t at = tag[1] == '/' ? 2 : 1;
   const std::size_t from = at;
   std::uint64_t key = 0;
-  for (; at < tag.size() && !IsNameEnd(tag[at]); ++at) {
-    // A browser reads a NUL of a name as U+FFFD: no name it knows, while
-    // in the key it would stand for the end of a shorter name.
-    if (tag[at] == '\0') return false;
+  for (; at < tag.size(); ++at) {
+    const unsigned char lower = kNameBytes[static_cast<unsigned char>(tag[at])];
+    if (lower == 0) {
+      // A browser reads a NUL of a name as U+FFFD: no name it knows, while
+      // in the key it would stand for the end of a shorter name.
+      if (tag[at] == '\0') return false;
+      break;
+    }
     if (at - from == 8) {
       // A longer name, of which three end the run.
       std::size_t end = at;
@@ -179,11 +220,11 @@ inline bool EndsRun(std::string_view tag) {
       if (end - from > 10) return false;
       char name[10];
       for (std::size_t i = from; i < end; ++i) name[i - from] = Lower(tag[i]);
-      const std::string_view lower(name, end - from);
+      const std::string_view longName(name, end - from);
       return std::find(std::begin(kLongBlockNames), std::end(kLongBlockNames),
-                       lower) != std::end(kLongBlockNames);
+                       longName) != std::end(kLongBlockNames);
     }
-    key = key << 8 | static_cast<unsigned char>(Lower(tag[at]));
+    key = key << 8 | lower;
   }
   if (at == from) return false;
   key <<= 8 * (8 - (at - from));
