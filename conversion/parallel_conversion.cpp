@@ -24,6 +24,9 @@ constexpr std::size_t kAfter = 2;
 // mostly within a few lines, and at most to this many times its size.
 constexpr std::size_t kAhead = 1 << 12;
 constexpr std::size_t kLongestParts = 4;
+// Parts in flight beside one for each thread: the one read next and the
+// one taken next.
+constexpr std::size_t kSpareParts = 2;
 // The output is handed on in blocks this long at least.
 constexpr std::size_t kBlock = 1 << 15;
 
@@ -168,7 +171,7 @@ class Reader {
 class Parts {
  public:
   Parts(const Options& options, unsigned threads)
-      : options_(options), ring_(2 * std::size_t{std::max(threads, 1u)}) {
+      : options_(options), ring_(std::size_t{threads} + kSpareParts) {
     // They start together: a thread is started far slower while the ones
     // before it take their first memory.
     const std::lock_guard<std::mutex> lock(mutex_);
