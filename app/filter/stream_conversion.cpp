@@ -39,7 +39,7 @@ constexpr int kPipeSize = 1 << 20;
 
 // One thread for each core that the process may run on, as the thread that
 // reads and writes mostly waits; more than 8 gained nothing on 261 MB of
-// prose on 15 cores, and each holds two parts in flight.
+// prose on 15 cores, and each holds a part in flight.
 constexpr unsigned kMostThreads = 8;
 
 unsigned PartThreads() {
