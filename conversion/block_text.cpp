@@ -258,18 +258,26 @@ void BlockText::Decide(std::string_view text) {
     const std::uint64_t single = starts & ends;
     const std::size_t base = at_ + 64 * block;
     const std::uint64_t limit = BitsBelow(end_ - base);
-    // Words of one letter, digit or byte above 0x7F tie the gap after them.
-    const std::uint64_t letters = single & ~c.marks & ~tagged_[block] & limit;
+    const std::uint64_t untagged = ~tagged_[block] & limit;
+    // Words of one byte tie the gap after them, but standing closing marks
+    // and dashes, which tie the gap before.
+    const std::uint64_t letters = single & ~c.closing & untagged;
     tied_[block] |= letters << 1;
     tied_[block + 1] |= letters >> 63;
+    for (std::uint64_t marks = single & c.closing & untagged; marks != 0;
+         marks &= marks - 1)
+      TieBefore(text, base + std::countr_zero(marks));
+    // Longer words that may tie: those of marks that open or close, and
+    // short ones of bytes above 0x7F.
     std::uint64_t candidates =
-        (tagged_[block] | (starts & ((shortWords & c.high) | c.marks))) &
-        ~letters & limit;
+        (tagged_[block] & limit) |
+        (starts & ~single &
+         (c.opening | c.closing | (c.high & (shortWords | c.marks))) &
+         untagged);
     before = blank;
     for (; candidates != 0; candidates &= candidates - 1) {
       const int bit = std::countr_zero(candidates);
       const std::size_t start = base + bit;
-      const char first = text[start];
       if ((tagged_[block] >> bit) & 1) {
         std::size_t end;
         const WordTie tie = TaggedTie(text, start, end);
@@ -280,16 +288,8 @@ void BlockText::Decide(std::string_view text) {
         }
         continue;
       }
-      if ((single >> bit) & 1) {
-        const CharacterClass k =
-            kByteClasses[static_cast<unsigned char>(first)];
-        if (k == CharacterClass::kDash || k == CharacterClass::kClosing) {
-          TieBefore(text, start);
-        } else {
-          TieAfter(start + 1);
-        }
-        continue;
-      }
+      // Dashes start no longer word that ties.
+      const char first = text[start];
       if (static_cast<unsigned char>(first) < 0x80 &&
           !kMayStartMarks[static_cast<unsigned char>(first)])
         continue;
@@ -324,26 +324,43 @@ bool BlockText::Drops(std::size_t blocks) {
   std::fill(drop_, drop_ + blocks + 1, 0);
   std::fill(space_, space_ + blocks + 1, 0);
   bool carry = false;
-  std::uint64_t before = 0;
+  bool blanksCarry = false;
+  std::uint64_t gapsBefore = 0;
+  std::uint64_t fromFeedBefore = 0;
+  std::uint64_t aloneBefore = 0;
   for (std::size_t block = 0; block < blocks; ++block) {
     const std::uint64_t tied = Fill(between_[block], tied_[block], carry);
     if ((tied & walls_[block]) != 0) return false;
     const std::uint64_t gaps = gaps_[block];
     drop_[block] |= tied & gaps & ~tied_[block];
     if (!joined_) continue;
-    const std::uint64_t next = block + 1 < count_ ? gaps_[block + 1] : 0;
     const std::size_t base = at_ + 64 * block;
-    // Gaps of more than one blank in untied stretches.
-    std::uint64_t longer = gaps & ~((gaps << 1) | (before >> 63)) &
-                           ((gaps >> 1) | (next << 63)) & ~tied &
-                           BitsBelow(end_ - base);
-    before = gaps;
-    for (; longer != 0; longer &= longer - 1) {
-      const std::size_t gap = base + std::countr_zero(longer);
-      const std::size_t end = Span(gaps_, gap);
-      if (!Any(feeds_, gap, end)) continue;
+    const std::uint64_t untied = ~tied & BitsBelow(end_ - base);
+    // Each gap from its first line feed on: what is not the blanks it
+    // starts with.
+    const std::uint64_t blanks = gaps & ~feeds_[block];
+    const std::uint64_t gapStarts = gaps & ~((gaps << 1) | (gapsBefore >> 63));
+    const std::uint64_t fromFeed =
+        gaps & ~Fill(blanks, gapStarts & blanks, blanksCarry);
+    const std::uint64_t firstFeeds =
+        fromFeed & ~((fromFeed << 1) | (fromFeedBefore >> 63)) & untied;
+    // Seldom, blanks stand before the feed.
+    const std::uint64_t afterBlanks =
+        firstFeeds & ((gaps << 1) | (gapsBefore >> 63));
+    // Untied, a longer gap with a line feed is one space.
+    const std::uint64_t alone = firstFeeds & ~afterBlanks;
+    drop_[block] |= fromFeed & ~firstFeeds & untied;
+    space_[block] |= alone & (fromFeed >> 1);
+    if ((aloneBefore >> 63) != 0 && (fromFeed & 1) != 0)
+      space_[block - 1] |= aloneBefore & ~(~std::uint64_t{0} >> 1);
+    aloneBefore = alone;
+    fromFeedBefore = fromFeed;
+    gapsBefore = gaps;
+    for (std::uint64_t left = afterBlanks; left != 0; left &= left - 1) {
+      const std::size_t gap =
+          AfterLast(gaps_, base + std::countr_zero(left), true);
       Set(space_, gap - at_);
-      SetRange(drop_, gap + 1, end);
+      SetRange(drop_, gap + 1, Span(gaps_, gap));
     }
   }
   return true;

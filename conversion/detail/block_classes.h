@@ -26,6 +26,10 @@ struct BlockClasses {
   // The bytes that may start a word of marks, a few more among them: the
   // ASCII ones that are no letters, and the lead bytes 0xC2 and 0xE2.
   std::uint64_t marks;
+  // The ASCII brackets and quotes that open, and the ASCII marks that
+  // close with the dashes and bars: what goes with the word before.
+  std::uint64_t opening;
+  std::uint64_t closing;
 };
 
 enum class InstructionSet { kPortable, kSse2, kAvx2 };

@@ -20,6 +20,35 @@ namespace {
          << (32 * lane);
 }
 
+// The ASCII marks that open, and those that close with the dashes, from a
+// table of each byte's low half and one of its high half: the four rows
+// that hold them are one bit each of a nibble, the opening ones in the low
+// nibble, the closing ones in the high.
+[[gnu::target("avx2")]] inline __m256i MarkRows(__m256i v) {
+  const __m256i lowHalf = _mm256_setr_epi8(
+      0, 0x10, 0x01, 0, 0, 0, 0, 0x01, 0x01, 0x10, 0x20, 0x2C,
+      static_cast<char>(0x90), static_cast<char>(0xD0), 0x10, 0x20, 0, 0x10,
+      0x01, 0, 0, 0, 0, 0x01, 0x01, 0x10, 0x20, 0x2C, static_cast<char>(0x90),
+      static_cast<char>(0xD0), 0x10, 0x20);
+  const __m256i highHalf =
+      _mm256_setr_epi8(0, 0, 0x11, 0x22, 0, 0x44, 0, static_cast<char>(0x88), 0,
+                       0, 0, 0, 0, 0, 0, 0, 0, 0, 0x11, 0x22, 0, 0x44, 0,
+                       static_cast<char>(0x88), 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  const __m256i low = _mm256_shuffle_epi8(lowHalf, _mm256_and_si256(v, nibble));
+  const __m256i high = _mm256_shuffle_epi8(
+      highHalf, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
+  return _mm256_and_si256(low, high);
+}
+
+// The bytes with a bit of mask set.
+[[gnu::target("avx2")]] inline __m256i AnyBit(__m256i v, char mask) {
+  return _mm256_xor_si256(
+      _mm256_cmpeq_epi8(_mm256_and_si256(v, _mm256_set1_epi8(mask)),
+                        _mm256_setzero_si256()),
+      _mm256_set1_epi8(-1));
+}
+
 }  // namespace
 
 [[gnu::target("avx2")]] void ClassifyBlocksAvx2(const char* bytes,
@@ -58,6 +87,9 @@ namespace {
       c.alnum |= Bits(alnum, lane);
       c.high |= Bits(v, lane);
       c.marks |= Bits(marks, lane);
+      const __m256i rows = MarkRows(v);
+      c.opening |= Bits(AnyBit(rows, 0x0F), lane);
+      c.closing |= Bits(AnyBit(rows, static_cast<char>(0xF0)), lane);
     }
     classes[block] = c;
   }

@@ -3,12 +3,13 @@
 #include <array>
 
 #include "block_classes.h"
+#include "characters.h"
 
 namespace lumvik::detail {
 
 namespace {
 
-enum Flag : std::uint8_t {
+enum Flag : std::uint16_t {
   kBlank = 1,
   kFeed = 2,
   kStop = 4,
@@ -17,12 +18,14 @@ enum Flag : std::uint8_t {
   kAlnum = 32,
   kHigh = 64,
   kMark = 128,
+  kOpening = 256,
+  kClosing = 512,
 };
 
-constexpr std::array<std::uint8_t, 256> kFlags = [] {
-  std::array<std::uint8_t, 256> flags{};
+constexpr std::array<std::uint16_t, 256> kFlags = [] {
+  std::array<std::uint16_t, 256> flags{};
   for (unsigned byte = 0; byte < 256; ++byte) {
-    std::uint8_t f = 0;
+    std::uint16_t f = 0;
     if (byte == ' ' || byte == '\t' || byte == '\n') f |= kBlank;
     if (byte == '\n') f |= kFeed;
     if ((byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0xC2)
@@ -34,6 +37,17 @@ constexpr std::array<std::uint8_t, 256> kFlags = [] {
       f |= kAlnum;
     if (byte >= 0x80) f |= kHigh;
     if (byte < 0x80 ? !(f & kAlnum) : byte == 0xC2 || byte == 0xE2) f |= kMark;
+    switch (kByteClasses[byte]) {
+      case CharacterClass::kOpening:
+        f |= kOpening;
+        break;
+      case CharacterClass::kClosing:
+      case CharacterClass::kDash:
+        f |= kClosing;
+        break;
+      default:
+        break;
+    }
     flags[byte] = f;
   }
   return flags;
@@ -46,7 +60,7 @@ void ClassifyBlocksPortable(const char* bytes, std::size_t count, bool markup,
   for (std::size_t block = 0; block < count; ++block) {
     BlockClasses c{};
     for (unsigned i = 0; i < 64; ++i) {
-      const std::uint8_t f =
+      const std::uint16_t f =
           kFlags[static_cast<unsigned char>(bytes[64 * block + i])];
       const std::uint64_t bit = std::uint64_t{1} << i;
       if (f & kBlank) c.blank |= bit;
@@ -56,6 +70,8 @@ void ClassifyBlocksPortable(const char* bytes, std::size_t count, bool markup,
       if (f & kAlnum) c.alnum |= bit;
       if (f & kHigh) c.high |= bit;
       if (f & kMark) c.marks |= bit;
+      if (f & kOpening) c.opening |= bit;
+      if (f & kClosing) c.closing |= bit;
     }
     classes[block] = c;
   }

@@ -19,6 +19,15 @@ inline std::uint64_t Bits(__m128i m, int lane) {
          << (16 * lane);
 }
 
+// The bytes equal to any of chars.
+template <std::size_t kCount>
+inline __m128i AnyOf(__m128i v, const char (&chars)[kCount]) {
+  __m128i any = _mm_setzero_si128();
+  for (std::size_t i = 0; i + 1 < kCount; ++i)
+    any = _mm_or_si128(any, _mm_cmpeq_epi8(v, _mm_set1_epi8(chars[i])));
+  return any;
+}
+
 }  // namespace
 
 void ClassifyBlocksSse2(const char* bytes, std::size_t count, bool markup,
@@ -52,6 +61,8 @@ void ClassifyBlocksSse2(const char* bytes, std::size_t count, bool markup,
       c.alnum |= Bits(alnum, lane);
       c.high |= Bits(v, lane);
       c.marks |= Bits(marks, lane);
+      c.opening |= Bits(AnyOf(v, "([{\"'"), lane);
+      c.closing |= Bits(AnyOf(v, ".,;:!?)]}-|"), lane);
     }
     classes[block] = c;
   }
