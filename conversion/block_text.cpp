@@ -120,14 +120,26 @@ std::size_t BlockText::Classify(std::string_view text) {
   return at_ + 64 * all;
 }
 
+// The ASCII letters and digits of a block, looked at only here, near the
+// end of the blocks.
+std::uint64_t BlockText::Alnum(std::string_view text, std::size_t block) const {
+  const simd::Block<64> bytes(
+      block == padded_ ? padding_ : text.data() + at_ + 64 * block);
+  return (bytes.Between('0', '9') | bytes.With(0x20).Between('a', 'z')).Bits();
+}
+
 // The last clean point after at_ and up to limit, or at_.
-std::size_t BlockText::LastCleanBefore(std::size_t limit) const {
+std::size_t BlockText::LastCleanBefore(std::string_view text,
+                                       std::size_t limit) const {
   if (limit <= at_) return at_;
-  for (std::size_t block = (limit - at_ - 1) / 64 + 1; block-- > 0;) {
-    const std::uint64_t a = classes_[block].alnum & ~tags_[block];
+  std::size_t block = (limit - at_ - 1) / 64 + 1;
+  std::uint64_t alnum = 0;
+  for (bool first = true; block-- > 0; first = false) {
+    const std::uint64_t a =
+        (first ? Alnum(text, block) : alnum) & ~tags_[block];
     // The five bytes before at_ are letters or digits.
-    const std::uint64_t before =
-        block == 0 ? ~std::uint64_t{0} : classes_[block - 1].alnum;
+    alnum = block == 0 ? ~std::uint64_t{0} : Alnum(text, block - 1);
+    const std::uint64_t before = alnum;
     std::uint64_t clean = a;
     for (int n = 1; n <= 4; ++n) clean &= (a << n) | (before >> (64 - n));
     const std::size_t base = at_ + 64 * block;
@@ -142,7 +154,7 @@ bool BlockText::Plan(std::string_view text, std::size_t at) {
   at_ = at;
   padded_ = kBlocks;
   stop_ = Classify(text);
-  end_ = LastCleanBefore(stop_);
+  end_ = LastCleanBefore(text, stop_);
   if (end_ == at_) return false;
   Separators();
   Decide(text);
@@ -272,8 +284,7 @@ void BlockText::Decide(std::string_view text) {
     std::uint64_t candidates =
         (tagged_[block] & limit) |
         (starts & ~single &
-         (c.opening | c.closing | (c.high & (shortWords | c.marks))) &
-         untagged);
+         (c.opening | c.closing | (c.high & shortWords) | c.leads) & untagged);
     before = blank;
     for (; candidates != 0; candidates &= candidates - 1) {
       const int bit = std::countr_zero(candidates);
@@ -384,53 +395,54 @@ void BlockText::Unwall(std::size_t blocks) {
 }
 
 void BlockText::Write(std::string_view text, std::string& out) {
+  // What an event writes at its byte: one space, or the entity when it is
+  // tied; at the first byte of a gap that goes it is written over.
+  static constexpr char kWritten[2][8] = {{' '},
+                                          {'&', 'n', 'b', 's', 'p', ';'}};
+  static_assert(kEntity.size() == 6);
   char* to = written_;
   for (std::size_t base = at_, block = 0; base < end_; base += 64, ++block) {
     const char* from = block == padded_ ? padding_ : text.data() + base;
     const std::size_t length = std::min<std::size_t>(64, end_ - base);
-    std::uint64_t events =
-        (tied_[block] | drop_[block] | space_[block]) & BitsBelow(length);
+    const std::uint64_t tied = tied_[block];
+    const std::uint64_t drop = drop_[block];
+    std::uint64_t events = (tied | drop | space_[block]) & BitsBelow(length);
+    std::memcpy(to, from, 64);
     if (events == 0) {
-      if (joined_) {
-        simd::CopyReplacing<64>(to, from, '\n', ' ');
-      } else {
-        std::memcpy(to, from, 64);
-      }
       to += length;
       continue;
     }
-    // The block is written whole, and after each event the rest of it
-    // again, where the event leaves it: every copy is of 64 bytes, and
-    // what lies past the block is written over later.
+    // After each event the rest of the block is written again, where the
+    // event leaves it: every copy is of 64 bytes, and what lies past the
+    // block is written over later. The copies read the text where 64 bytes
+    // follow the block, else a copy of it.
     char bytes[128];
-    if (joined_) {
-      simd::CopyReplacing<64>(bytes, from, '\n', ' ');
-    } else {
+    const char* rest = from;
+    if (block == padded_ || base + 128 > text.size()) {
       std::memcpy(bytes, from, 64);
+      rest = bytes;
     }
-    std::memcpy(to, bytes, 64);
     // Byte i of the block goes to at + i.
     char* at = to;
     while (events != 0) {
       const int event = std::countr_zero(events);
-      std::size_t next = event + 1;
-      if ((tied_[block] >> event) & 1) {
-        std::memcpy(at + event, kEntity.data(), kEntity.size());
-        at += kEntity.size() - 1;
-      } else if ((space_[block] >> event) & 1) {
-        at[event] = ' ';
-      } else {
-        next = event;
-      }
+      const bool tie = (tied >> event) & 1;
+      std::memcpy(at + event, kWritten[tie], 8);
+      at += tie ? kEntity.size() - 1 : 0;
+      std::size_t next = event + (((tied | space_[block]) >> event) & 1);
       // The bytes that go after it, all at once.
-      const std::size_t gone =
-          next == 64 ? 0 : std::countr_one(drop_[block] >> next);
+      const std::size_t gone = next == 64 ? 0 : std::countr_one(drop >> next);
       at -= gone;
       next += gone;
       events &= ~BitsBelow(next);
-      if (next < length) std::memcpy(at + next, bytes + next, 64);
+      if (next < length) std::memcpy(at + next, rest + next, 64);
     }
     to = at + length;
+  }
+  // Joined, every line feed left is a space: those of tags stop the blocks.
+  if (joined_) {
+    for (char* at = written_; at < to; at += 64)
+      simd::CopyReplacing<64>(at, at, '\n', ' ');
   }
   out.append(written_, static_cast<std::size_t>(to - written_));
 }

@@ -19,13 +19,10 @@ struct BlockClasses {
   std::uint64_t stop;
   // '<', with markup: a stop when a tag may start at it.
   std::uint64_t less;
-  // ASCII letters and digits.
-  std::uint64_t alnum;
   // Bytes above 0x7F.
   std::uint64_t high;
-  // The bytes that may start a word of marks, a few more among them: the
-  // ASCII ones that are no letters, and the lead bytes 0xC2 and 0xE2.
-  std::uint64_t marks;
+  // The lead bytes 0xC2 and 0xE2 of the marks above 0x7F.
+  std::uint64_t leads;
   // The ASCII brackets and quotes that open, and the ASCII marks that
   // close with the dashes and bars: what goes with the word before.
   std::uint64_t opening;

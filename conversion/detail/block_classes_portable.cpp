@@ -15,9 +15,8 @@ enum Flag : std::uint16_t {
   kStop = 4,
   kMarkupStop = 8,
   kLess = 16,
-  kAlnum = 32,
-  kHigh = 64,
-  kMark = 128,
+  kHigh = 32,
+  kLead = 64,
   kOpening = 256,
   kClosing = 512,
 };
@@ -32,11 +31,8 @@ constexpr std::array<std::uint16_t, 256> kFlags = [] {
       f |= kStop;
     if (byte == '&') f |= kMarkupStop;
     if (byte == '<') f |= kLess;
-    const unsigned folded = byte | 0x20;
-    if ((byte >= '0' && byte <= '9') || (folded >= 'a' && folded <= 'z'))
-      f |= kAlnum;
     if (byte >= 0x80) f |= kHigh;
-    if (byte < 0x80 ? !(f & kAlnum) : byte == 0xC2 || byte == 0xE2) f |= kMark;
+    if (byte == 0xC2 || byte == 0xE2) f |= kLead;
     switch (kByteClasses[byte]) {
       case CharacterClass::kOpening:
         f |= kOpening;
@@ -67,9 +63,8 @@ void ClassifyBlocksPortable(const char* bytes, std::size_t count, bool markup,
       if (f & kFeed) c.feed |= bit;
       if ((f & kStop) || (markup && (f & kMarkupStop))) c.stop |= bit;
       if (markup && (f & kLess)) c.less |= bit;
-      if (f & kAlnum) c.alnum |= bit;
       if (f & kHigh) c.high |= bit;
-      if (f & kMark) c.marks |= bit;
+      if (f & kLead) c.leads |= bit;
       if (f & kOpening) c.opening |= bit;
       if (f & kClosing) c.closing |= bit;
     }

@@ -47,20 +47,14 @@ void ClassifyBlocksSse2(const char* bytes, std::size_t count, bool markup,
           _mm_or_si128(_mm_andnot_si128(_mm_or_si128(feed, gap), control),
                        lead),
           _mm_and_si128(markupOn, _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))));
-      const __m128i alnum =
-          _mm_or_si128(Between(v, '0', '9'),
-                       Between(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z'));
-      const __m128i marks = _mm_or_si128(
-          _mm_or_si128(lead, _mm_cmpeq_epi8(v, _mm_set1_epi8('\xE2'))),
-          _mm_andnot_si128(alnum, _mm_cmpgt_epi8(v, _mm_set1_epi8(-1))));
       c.blank |= Bits(_mm_or_si128(gap, feed), lane);
       c.feed |= Bits(feed, lane);
       c.stop |= Bits(stop, lane);
       c.less |= Bits(
           _mm_and_si128(markupOn, _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))), lane);
-      c.alnum |= Bits(alnum, lane);
       c.high |= Bits(v, lane);
-      c.marks |= Bits(marks, lane);
+      c.leads |= Bits(
+          _mm_or_si128(lead, _mm_cmpeq_epi8(v, _mm_set1_epi8('\xE2'))), lane);
       c.opening |= Bits(AnyOf(v, "([{\"'"), lane);
       c.closing |= Bits(AnyOf(v, ".,;:!?)]}-|"), lane);
     }
