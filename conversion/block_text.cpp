@@ -168,14 +168,20 @@ bool BlockText::Plan(std::string_view text, std::size_t at) {
 // characters.
 void BlockText::Separators() {
   std::fill(std::begin(tagged_), std::end(tagged_), 0);
-  for (std::size_t block = 0; block < count_; ++block) {
-    gaps_[block] = classes_[block].blank & ~tags_[block];
-    feeds_[block] = classes_[block].feed & ~tags_[block];
-  }
   std::uint64_t before = 0;
   std::uint64_t gapBefore = 0;
   bool carry = false;
   for (std::size_t block = 0; block < count_; ++block) {
+    // Most blocks of prose hold no tag.
+    if (tags_[block] == 0) {
+      gaps_[block] = between_[block] = gapBefore = classes_[block].blank;
+      feeds_[block] = classes_[block].feed;
+      before = 0;
+      carry = false;
+      continue;
+    }
+    gaps_[block] = classes_[block].blank & ~tags_[block];
+    feeds_[block] = classes_[block].feed & ~tags_[block];
     const std::size_t base = at_ + 64 * block;
     const std::uint64_t limit = end_ > base ? BitsBelow(end_ - base) : 0;
     const std::uint64_t tags = tags_[block] & ~walls_[block];
@@ -244,7 +250,11 @@ void BlockText::TieBefore(std::string_view text, std::size_t word) {
     if (!Bit(tags_, at - 1)) break;
   // The word before it starts before at_ or has a byte that is no tag's,
   // and does not end where a browser may break before the entity.
-  if ((at == at_ || !IsBetween(at - 1)) && !EndsBreaking(text.data() + at, 4))
+  if (at != at_ && IsBetween(at - 1)) return;
+  // Of ASCII, a hyphen or a bar lets the line break.
+  const auto last = static_cast<unsigned char>(text[at - 1]);
+  if (last < 0x80 ? last != '-' && last != '|'
+                  : !EndsBreaking(text.data() + at, 4))
     Set(tied_, start - at_);
 }
 
