@@ -18,7 +18,7 @@ constexpr std::string_view kEntity = "&nbsp;";
 bool IsAlnum(char c) {
   return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
 }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 // After '<', a byte that may make it markup.
 bool MayOpenTag(char c) {
   return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '/' || c == '!' ||
@@ -59,8 +59,10 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
       TagEnd(text, at, std::min(text.size(), at + kLongestTag));
   if (end == 0) return 0;
   const std::string_view tag = text.substr(at, end - at);
-  // A carriage return is a stop of its own.
-  if (joined_ && std::memchr(tag.data(), '\n', tag.size()) != nullptr) return 0;
+  // Joined, the line breaks left become spaces, which a tag's must not.
+  if (joined_ && (std::memchr(tag.data(), '\n', tag.size()) != nullptr ||
+                  std::memchr(tag.data(), '\r', tag.size()) != nullptr))
+    return 0;
   if (RawElementOf(tag) != nullptr) return 0;
   block = EndsRun(tag);
   return end;
@@ -449,10 +451,11 @@ void BlockText::Write(std::string_view text, std::string& out) {
     }
     to = at + length;
   }
-  // Joined, every line feed left is a space: those of tags stop the blocks.
+  // Joined, every line break left is a space: those of tags stop the
+  // blocks.
   if (joined_) {
     for (char* at = written_; at < to; at += 64)
-      simd::CopyReplacing<64>(at, at, '\n', ' ');
+      simd::CopyReplacing<64>(at, at, '\n', '\r', ' ');
   }
   out.append(written_, static_cast<std::size_t>(to - written_));
 }

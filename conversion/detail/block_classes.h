@@ -10,11 +10,12 @@
 namespace lumvik::detail {
 
 struct BlockClasses {
-  // Spaces, tabs and line feeds: the blanks of a gap.
+  // Spaces, tabs and line breaks (line feeds and carriage returns): the
+  // blanks of a gap.
   std::uint64_t blank;
   std::uint64_t feed;
   // What the block path leaves to the byte path: control codes but tabs
-  // and line feeds, the lead byte 0xC2 of a no-break space and, with
+  // and line breaks, the lead byte 0xC2 of a no-break space and, with
   // markup, '&'.
   std::uint64_t stop;
   // '<', with markup: a stop when a tag may start at it.

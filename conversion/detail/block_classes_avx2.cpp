@@ -43,7 +43,9 @@ namespace {
 template <bool kMarkup>
 [[gnu::target("avx2")]] inline BlockClasses ClassifyHalf(const char* bytes) {
   const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
-  const __m256i feed = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'));
+  const __m256i feed =
+      _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')),
+                      _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')));
   const __m256i tab = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\t'));
   const __m256i space = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(' '));
   // The control codes, up to 0x1F.

@@ -25,10 +25,10 @@ constexpr std::array<std::uint16_t, 256> kFlags = [] {
   std::array<std::uint16_t, 256> flags{};
   for (unsigned byte = 0; byte < 256; ++byte) {
     std::uint16_t f = 0;
-    if (byte == ' ' || byte == '\t' || byte == '\n') f |= kBlank;
-    if (byte == '\n') f |= kFeed;
-    if ((byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0xC2)
-      f |= kStop;
+    const bool lineBreak = byte == '\n' || byte == '\r';
+    if (byte == ' ' || byte == '\t' || lineBreak) f |= kBlank;
+    if (lineBreak) f |= kFeed;
+    if ((byte < 0x20 && byte != '\t' && !lineBreak) || byte == 0xC2) f |= kStop;
     if (byte == '&') f |= kMarkupStop;
     if (byte == '<') f |= kLess;
     if (byte >= 0x80) f |= kHigh;

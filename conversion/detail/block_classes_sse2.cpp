@@ -38,7 +38,8 @@ void ClassifyBlocksSse2(const char* bytes, std::size_t count, bool markup,
     for (int lane = 0; lane < 4; ++lane) {
       const __m128i v = _mm_loadu_si128(
           reinterpret_cast<const __m128i*>(bytes + 64 * block + 16 * lane));
-      const __m128i feed = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
+      const __m128i feed = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                                        _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
       const __m128i gap = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
                                        _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
       const __m128i control = Between(v, '\0', '\x1F');
