@@ -18,7 +18,7 @@ constexpr std::string_view kEntity = "&nbsp;";
 bool IsAlnum(char c) {
   return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
 }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 // After '<', a byte that may make it markup.
 bool MayOpenTag(char c) {
   return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '/' || c == '!' ||
@@ -59,8 +59,10 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
       TagEnd(text, at, std::min(text.size(), at + kLongestTag));
   if (end == 0) return 0;
   const std::string_view tag = text.substr(at, end - at);
-  // A carriage return is a stop of its own.
-  if (joined_ && std::memchr(tag.data(), '\n', tag.size()) != nullptr) return 0;
+  // Joined, the line breaks left become spaces, which a tag's must not.
+  if (joined_ && (std::memchr(tag.data(), '\n', tag.size()) != nullptr ||
+                  std::memchr(tag.data(), '\r', tag.size()) != nullptr))
+    return 0;
   if (RawElementOf(tag) != nullptr) return 0;
   block = EndsRun(tag);
   return end;
@@ -120,14 +122,26 @@ std::size_t BlockText::Classify(std::string_view text) {
   return at_ + 64 * all;
 }
 
+// The ASCII letters and digits of a block, looked at only here, near the
+// end of the blocks.
+std::uint64_t BlockText::Alnum(std::string_view text, std::size_t block) const {
+  const simd::Block<64> bytes(
+      block == padded_ ? padding_ : text.data() + at_ + 64 * block);
+  return (bytes.Between('0', '9') | bytes.With(0x20).Between('a', 'z')).Bits();
+}
+
 // The last clean point after at_ and up to limit, or at_.
-std::size_t BlockText::LastCleanBefore(std::size_t limit) const {
+std::size_t BlockText::LastCleanBefore(std::string_view text,
+                                       std::size_t limit) const {
   if (limit <= at_) return at_;
-  for (std::size_t block = (limit - at_ - 1) / 64 + 1; block-- > 0;) {
-    const std::uint64_t a = classes_[block].alnum & ~tags_[block];
+  std::size_t block = (limit - at_ - 1) / 64 + 1;
+  std::uint64_t alnum = 0;
+  for (bool first = true; block-- > 0; first = false) {
+    const std::uint64_t a =
+        (first ? Alnum(text, block) : alnum) & ~tags_[block];
     // The five bytes before at_ are letters or digits.
-    const std::uint64_t before =
-        block == 0 ? ~std::uint64_t{0} : classes_[block - 1].alnum;
+    alnum = block == 0 ? ~std::uint64_t{0} : Alnum(text, block - 1);
+    const std::uint64_t before = alnum;
     std::uint64_t clean = a;
     for (int n = 1; n <= 4; ++n) clean &= (a << n) | (before >> (64 - n));
     const std::size_t base = at_ + 64 * block;
@@ -142,7 +156,7 @@ bool BlockText::Plan(std::string_view text, std::size_t at) {
   at_ = at;
   padded_ = kBlocks;
   stop_ = Classify(text);
-  end_ = LastCleanBefore(stop_);
+  end_ = LastCleanBefore(text, stop_);
   if (end_ == at_) return false;
   Separators();
   Decide(text);
@@ -156,14 +170,20 @@ bool BlockText::Plan(std::string_view text, std::size_t at) {
 // characters.
 void BlockText::Separators() {
   std::fill(std::begin(tagged_), std::end(tagged_), 0);
-  for (std::size_t block = 0; block < count_; ++block) {
-    gaps_[block] = classes_[block].blank & ~tags_[block];
-    feeds_[block] = classes_[block].feed & ~tags_[block];
-  }
   std::uint64_t before = 0;
   std::uint64_t gapBefore = 0;
   bool carry = false;
   for (std::size_t block = 0; block < count_; ++block) {
+    // Most blocks of prose hold no tag.
+    if (tags_[block] == 0) {
+      gaps_[block] = between_[block] = gapBefore = classes_[block].blank;
+      feeds_[block] = classes_[block].feed;
+      before = 0;
+      carry = false;
+      continue;
+    }
+    gaps_[block] = classes_[block].blank & ~tags_[block];
+    feeds_[block] = classes_[block].feed & ~tags_[block];
     const std::size_t base = at_ + 64 * block;
     const std::uint64_t limit = end_ > base ? BitsBelow(end_ - base) : 0;
     const std::uint64_t tags = tags_[block] & ~walls_[block];
@@ -232,7 +252,11 @@ void BlockText::TieBefore(std::string_view text, std::size_t word) {
     if (!Bit(tags_, at - 1)) break;
   // The word before it starts before at_ or has a byte that is no tag's,
   // and does not end where a browser may break before the entity.
-  if ((at == at_ || !IsBetween(at - 1)) && !EndsBreaking(text.data() + at, 4))
+  if (at != at_ && IsBetween(at - 1)) return;
+  // Of ASCII, a hyphen or a bar lets the line break.
+  const auto last = static_cast<unsigned char>(text[at - 1]);
+  if (last < 0x80 ? last != '-' && last != '|'
+                  : !EndsBreaking(text.data() + at, 4))
     Set(tied_, start - at_);
 }
 
@@ -258,18 +282,25 @@ void BlockText::Decide(std::string_view text) {
     const std::uint64_t single = starts & ends;
     const std::size_t base = at_ + 64 * block;
     const std::uint64_t limit = BitsBelow(end_ - base);
-    // Words of one letter, digit or byte above 0x7F tie the gap after them.
-    const std::uint64_t letters = single & ~c.marks & ~tagged_[block] & limit;
+    const std::uint64_t untagged = ~tagged_[block] & limit;
+    // Words of one byte tie the gap after them, but standing closing marks
+    // and dashes, which tie the gap before.
+    const std::uint64_t letters = single & ~c.closing & untagged;
     tied_[block] |= letters << 1;
     tied_[block + 1] |= letters >> 63;
+    for (std::uint64_t marks = single & c.closing & untagged; marks != 0;
+         marks &= marks - 1)
+      TieBefore(text, base + std::countr_zero(marks));
+    // Longer words that may tie: those of marks that open or close, and
+    // short ones of bytes above 0x7F.
     std::uint64_t candidates =
-        (tagged_[block] | (starts & ((shortWords & c.high) | c.marks))) &
-        ~letters & limit;
+        (tagged_[block] & limit) |
+        (starts & ~single &
+         (c.opening | c.closing | (c.high & shortWords) | c.leads) & untagged);
     before = blank;
     for (; candidates != 0; candidates &= candidates - 1) {
       const int bit = std::countr_zero(candidates);
       const std::size_t start = base + bit;
-      const char first = text[start];
       if ((tagged_[block] >> bit) & 1) {
         std::size_t end;
         const WordTie tie = TaggedTie(text, start, end);
@@ -280,16 +311,8 @@ void BlockText::Decide(std::string_view text) {
         }
         continue;
       }
-      if ((single >> bit) & 1) {
-        const CharacterClass k =
-            kByteClasses[static_cast<unsigned char>(first)];
-        if (k == CharacterClass::kDash || k == CharacterClass::kClosing) {
-          TieBefore(text, start);
-        } else {
-          TieAfter(start + 1);
-        }
-        continue;
-      }
+      // Dashes start no longer word that ties.
+      const char first = text[start];
       if (static_cast<unsigned char>(first) < 0x80 &&
           !kMayStartMarks[static_cast<unsigned char>(first)])
         continue;
@@ -324,26 +347,43 @@ bool BlockText::Drops(std::size_t blocks) {
   std::fill(drop_, drop_ + blocks + 1, 0);
   std::fill(space_, space_ + blocks + 1, 0);
   bool carry = false;
-  std::uint64_t before = 0;
+  bool blanksCarry = false;
+  std::uint64_t gapsBefore = 0;
+  std::uint64_t fromFeedBefore = 0;
+  std::uint64_t aloneBefore = 0;
   for (std::size_t block = 0; block < blocks; ++block) {
     const std::uint64_t tied = Fill(between_[block], tied_[block], carry);
     if ((tied & walls_[block]) != 0) return false;
     const std::uint64_t gaps = gaps_[block];
     drop_[block] |= tied & gaps & ~tied_[block];
     if (!joined_) continue;
-    const std::uint64_t next = block + 1 < count_ ? gaps_[block + 1] : 0;
     const std::size_t base = at_ + 64 * block;
-    // Gaps of more than one blank in untied stretches.
-    std::uint64_t longer = gaps & ~((gaps << 1) | (before >> 63)) &
-                           ((gaps >> 1) | (next << 63)) & ~tied &
-                           BitsBelow(end_ - base);
-    before = gaps;
-    for (; longer != 0; longer &= longer - 1) {
-      const std::size_t gap = base + std::countr_zero(longer);
-      const std::size_t end = Span(gaps_, gap);
-      if (!Any(feeds_, gap, end)) continue;
+    const std::uint64_t untied = ~tied & BitsBelow(end_ - base);
+    // Each gap from its first line feed on: what is not the blanks it
+    // starts with.
+    const std::uint64_t blanks = gaps & ~feeds_[block];
+    const std::uint64_t gapStarts = gaps & ~((gaps << 1) | (gapsBefore >> 63));
+    const std::uint64_t fromFeed =
+        gaps & ~Fill(blanks, gapStarts & blanks, blanksCarry);
+    const std::uint64_t firstFeeds =
+        fromFeed & ~((fromFeed << 1) | (fromFeedBefore >> 63)) & untied;
+    // Seldom, blanks stand before the feed.
+    const std::uint64_t afterBlanks =
+        firstFeeds & ((gaps << 1) | (gapsBefore >> 63));
+    // Untied, a longer gap with a line feed is one space.
+    const std::uint64_t alone = firstFeeds & ~afterBlanks;
+    drop_[block] |= fromFeed & ~firstFeeds & untied;
+    space_[block] |= alone & (fromFeed >> 1);
+    if ((aloneBefore >> 63) != 0 && (fromFeed & 1) != 0)
+      space_[block - 1] |= aloneBefore & ~(~std::uint64_t{0} >> 1);
+    aloneBefore = alone;
+    fromFeedBefore = fromFeed;
+    gapsBefore = gaps;
+    for (std::uint64_t left = afterBlanks; left != 0; left &= left - 1) {
+      const std::size_t gap =
+          AfterLast(gaps_, base + std::countr_zero(left), true);
       Set(space_, gap - at_);
-      SetRange(drop_, gap + 1, end);
+      SetRange(drop_, gap + 1, Span(gaps_, gap));
     }
   }
   return true;
@@ -367,53 +407,55 @@ void BlockText::Unwall(std::size_t blocks) {
 }
 
 void BlockText::Write(std::string_view text, std::string& out) {
+  // What an event writes at its byte: one space, or the entity when it is
+  // tied; at the first byte of a gap that goes it is written over.
+  static constexpr char kWritten[2][8] = {{' '},
+                                          {'&', 'n', 'b', 's', 'p', ';'}};
+  static_assert(kEntity.size() == 6);
   char* to = written_;
   for (std::size_t base = at_, block = 0; base < end_; base += 64, ++block) {
     const char* from = block == padded_ ? padding_ : text.data() + base;
     const std::size_t length = std::min<std::size_t>(64, end_ - base);
-    std::uint64_t events =
-        (tied_[block] | drop_[block] | space_[block]) & BitsBelow(length);
+    const std::uint64_t tied = tied_[block];
+    const std::uint64_t drop = drop_[block];
+    std::uint64_t events = (tied | drop | space_[block]) & BitsBelow(length);
+    std::memcpy(to, from, 64);
     if (events == 0) {
-      if (joined_) {
-        simd::CopyReplacing<64>(to, from, '\n', ' ');
-      } else {
-        std::memcpy(to, from, 64);
-      }
       to += length;
       continue;
     }
-    // The block is written whole, and after each event the rest of it
-    // again, where the event leaves it: every copy is of 64 bytes, and
-    // what lies past the block is written over later.
+    // After each event the rest of the block is written again, where the
+    // event leaves it: every copy is of 64 bytes, and what lies past the
+    // block is written over later. The copies read the text where 64 bytes
+    // follow the block, else a copy of it.
     char bytes[128];
-    if (joined_) {
-      simd::CopyReplacing<64>(bytes, from, '\n', ' ');
-    } else {
+    const char* rest = from;
+    if (block == padded_ || base + 128 > text.size()) {
       std::memcpy(bytes, from, 64);
+      rest = bytes;
     }
-    std::memcpy(to, bytes, 64);
     // Byte i of the block goes to at + i.
     char* at = to;
     while (events != 0) {
       const int event = std::countr_zero(events);
-      std::size_t next = event + 1;
-      if ((tied_[block] >> event) & 1) {
-        std::memcpy(at + event, kEntity.data(), kEntity.size());
-        at += kEntity.size() - 1;
-      } else if ((space_[block] >> event) & 1) {
-        at[event] = ' ';
-      } else {
-        next = event;
-      }
+      const bool tie = (tied >> event) & 1;
+      std::memcpy(at + event, kWritten[tie], 8);
+      at += tie ? kEntity.size() - 1 : 0;
+      std::size_t next = event + (((tied | space_[block]) >> event) & 1);
       // The bytes that go after it, all at once.
-      const std::size_t gone =
-          next == 64 ? 0 : std::countr_one(drop_[block] >> next);
+      const std::size_t gone = next == 64 ? 0 : std::countr_one(drop >> next);
       at -= gone;
       next += gone;
       events &= ~BitsBelow(next);
-      if (next < length) std::memcpy(at + next, bytes + next, 64);
+      if (next < length) std::memcpy(at + next, rest + next, 64);
     }
     to = at + length;
+  }
+  // Joined, every line break left is a space: those of tags stop the
+  // blocks.
+  if (joined_) {
+    for (char* at = written_; at < to; at += 64)
+      simd::CopyReplacing<64>(at, at, '\n', '\r', ' ');
   }
   out.append(written_, static_cast<std::size_t>(to - written_));
 }

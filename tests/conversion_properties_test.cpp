@@ -145,6 +145,17 @@ std::string GeneratedProse(std::mt19937& random) {
   return Generated(random, kPieces, 600);
 }
 
+// Prose whose lines end in LF, CRLF or CR, with words of five letters that
+// let the blocks take over, and tags with line breaks inside.
+std::string GeneratedLineBreaks(std::mt19937& random) {
+  static constexpr std::string_view kPieces[] = {
+      "kotek ",   "pieski",  "w ",  "z ",     "i\r\n",
+      "\r\n",     "\r",      "\n",  " \r\n",  "\r\n ",
+      "\r\n\r\n", "\t",      "<b>", "</b>",   "<p>",
+      "<a\rb>",   "<b\r\n>", "- ",  "&nbsp;", "\xC5\x82\xC4\x85ka "};
+  return Generated(random, kPieces, 400);
+}
+
 // Each text is also fed in four blocks, split at random.
 void CheckGenerated(std::string (*generate)(std::mt19937&), unsigned seed,
                     int count) {
@@ -165,6 +176,10 @@ TEST(ConversionProperties, HoldForGeneratedTexts) {
 
 TEST(ConversionProperties, HoldForGeneratedProse) {
   CheckGenerated(GeneratedProse, 2016, 3000);
+}
+
+TEST(ConversionProperties, HoldForEveryLineBreak) {
+  CheckGenerated(GeneratedLineBreaks, 1310, 2000);
 }
 
 // Texts the fuzzer found, each named after what it showed.

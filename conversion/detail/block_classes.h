@@ -10,22 +10,24 @@
 namespace lumvik::detail {
 
 struct BlockClasses {
-  // Spaces, tabs and line feeds: the blanks of a gap.
+  // Spaces, tabs and line breaks (line feeds and carriage returns): the
+  // blanks of a gap.
   std::uint64_t blank;
   std::uint64_t feed;
   // What the block path leaves to the byte path: control codes but tabs
-  // and line feeds, the lead byte 0xC2 of a no-break space and, with
+  // and line breaks, the lead byte 0xC2 of a no-break space and, with
   // markup, '&'.
   std::uint64_t stop;
   // '<', with markup: a stop when a tag may start at it.
   std::uint64_t less;
-  // ASCII letters and digits.
-  std::uint64_t alnum;
   // Bytes above 0x7F.
   std::uint64_t high;
-  // The bytes that may start a word of marks, a few more among them: the
-  // ASCII ones that are no letters, and the lead bytes 0xC2 and 0xE2.
-  std::uint64_t marks;
+  // The lead bytes 0xC2 and 0xE2 of the marks above 0x7F.
+  std::uint64_t leads;
+  // The ASCII brackets and quotes that open, and the ASCII marks that
+  // close with the dashes and bars: what goes with the word before.
+  std::uint64_t opening;
+  std::uint64_t closing;
 };
 
 enum class InstructionSet { kPortable, kSse2, kAvx2 };

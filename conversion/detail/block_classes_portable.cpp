@@ -3,37 +3,47 @@
 #include <array>
 
 #include "block_classes.h"
+#include "characters.h"
 
 namespace lumvik::detail {
 
 namespace {
 
-enum Flag : std::uint8_t {
+enum Flag : std::uint16_t {
   kBlank = 1,
   kFeed = 2,
   kStop = 4,
   kMarkupStop = 8,
   kLess = 16,
-  kAlnum = 32,
-  kHigh = 64,
-  kMark = 128,
+  kHigh = 32,
+  kLead = 64,
+  kOpening = 256,
+  kClosing = 512,
 };
 
-constexpr std::array<std::uint8_t, 256> kFlags = [] {
-  std::array<std::uint8_t, 256> flags{};
+constexpr std::array<std::uint16_t, 256> kFlags = [] {
+  std::array<std::uint16_t, 256> flags{};
   for (unsigned byte = 0; byte < 256; ++byte) {
-    std::uint8_t f = 0;
-    if (byte == ' ' || byte == '\t' || byte == '\n') f |= kBlank;
-    if (byte == '\n') f |= kFeed;
-    if ((byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0xC2)
-      f |= kStop;
+    std::uint16_t f = 0;
+    const bool lineBreak = byte == '\n' || byte == '\r';
+    if (byte == ' ' || byte == '\t' || lineBreak) f |= kBlank;
+    if (lineBreak) f |= kFeed;
+    if ((byte < 0x20 && byte != '\t' && !lineBreak) || byte == 0xC2) f |= kStop;
     if (byte == '&') f |= kMarkupStop;
     if (byte == '<') f |= kLess;
-    const unsigned folded = byte | 0x20;
-    if ((byte >= '0' && byte <= '9') || (folded >= 'a' && folded <= 'z'))
-      f |= kAlnum;
     if (byte >= 0x80) f |= kHigh;
-    if (byte < 0x80 ? !(f & kAlnum) : byte == 0xC2 || byte == 0xE2) f |= kMark;
+    if (byte == 0xC2 || byte == 0xE2) f |= kLead;
+    switch (kByteClasses[byte]) {
+      case CharacterClass::kOpening:
+        f |= kOpening;
+        break;
+      case CharacterClass::kClosing:
+      case CharacterClass::kDash:
+        f |= kClosing;
+        break;
+      default:
+        break;
+    }
     flags[byte] = f;
   }
   return flags;
@@ -46,16 +56,17 @@ void ClassifyBlocksPortable(const char* bytes, std::size_t count, bool markup,
   for (std::size_t block = 0; block < count; ++block) {
     BlockClasses c{};
     for (unsigned i = 0; i < 64; ++i) {
-      const std::uint8_t f =
+      const std::uint16_t f =
           kFlags[static_cast<unsigned char>(bytes[64 * block + i])];
       const std::uint64_t bit = std::uint64_t{1} << i;
       if (f & kBlank) c.blank |= bit;
       if (f & kFeed) c.feed |= bit;
       if ((f & kStop) || (markup && (f & kMarkupStop))) c.stop |= bit;
       if (markup && (f & kLess)) c.less |= bit;
-      if (f & kAlnum) c.alnum |= bit;
       if (f & kHigh) c.high |= bit;
-      if (f & kMark) c.marks |= bit;
+      if (f & kLead) c.leads |= bit;
+      if (f & kOpening) c.opening |= bit;
+      if (f & kClosing) c.closing |= bit;
     }
     classes[block] = c;
   }

@@ -19,6 +19,15 @@ inline std::uint64_t Bits(__m128i m, int lane) {
          << (16 * lane);
 }
 
+// The bytes equal to any of chars.
+template <std::size_t kCount>
+inline __m128i AnyOf(__m128i v, const char (&chars)[kCount]) {
+  __m128i any = _mm_setzero_si128();
+  for (std::size_t i = 0; i + 1 < kCount; ++i)
+    any = _mm_or_si128(any, _mm_cmpeq_epi8(v, _mm_set1_epi8(chars[i])));
+  return any;
+}
+
 }  // namespace
 
 void ClassifyBlocksSse2(const char* bytes, std::size_t count, bool markup,
@@ -29,7 +38,8 @@ void ClassifyBlocksSse2(const char* bytes, std::size_t count, bool markup,
     for (int lane = 0; lane < 4; ++lane) {
       const __m128i v = _mm_loadu_si128(
           reinterpret_cast<const __m128i*>(bytes + 64 * block + 16 * lane));
-      const __m128i feed = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
+      const __m128i feed = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                                        _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
       const __m128i gap = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
                                        _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
       const __m128i control = Between(v, '\0', '\x1F');
@@ -38,20 +48,16 @@ void ClassifyBlocksSse2(const char* bytes, std::size_t count, bool markup,
           _mm_or_si128(_mm_andnot_si128(_mm_or_si128(feed, gap), control),
                        lead),
           _mm_and_si128(markupOn, _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))));
-      const __m128i alnum =
-          _mm_or_si128(Between(v, '0', '9'),
-                       Between(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z'));
-      const __m128i marks = _mm_or_si128(
-          _mm_or_si128(lead, _mm_cmpeq_epi8(v, _mm_set1_epi8('\xE2'))),
-          _mm_andnot_si128(alnum, _mm_cmpgt_epi8(v, _mm_set1_epi8(-1))));
       c.blank |= Bits(_mm_or_si128(gap, feed), lane);
       c.feed |= Bits(feed, lane);
       c.stop |= Bits(stop, lane);
       c.less |= Bits(
           _mm_and_si128(markupOn, _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))), lane);
-      c.alnum |= Bits(alnum, lane);
       c.high |= Bits(v, lane);
-      c.marks |= Bits(marks, lane);
+      c.leads |= Bits(
+          _mm_or_si128(lead, _mm_cmpeq_epi8(v, _mm_set1_epi8('\xE2'))), lane);
+      c.opening |= Bits(AnyOf(v, "([{\"'"), lane);
+      c.closing |= Bits(AnyOf(v, ".,;:!?)]}-|"), lane);
     }
     classes[block] = c;
   }

@@ -65,7 +65,8 @@ class BlockText {
   bool Bit(const std::uint64_t* bits, std::size_t at) const {
     return (bits[(at - at_) / 64] >> ((at - at_) % 64)) & 1;
   }
-  std::size_t LastCleanBefore(std::size_t limit) const;
+  std::uint64_t Alnum(std::string_view text, std::size_t block) const;
+  std::size_t LastCleanBefore(std::string_view text, std::size_t limit) const;
   void Decide(std::string_view text);
   void TieAfter(std::size_t at) { Set(tied_, at - at_); }
   bool IsBetween(std::size_t at) const { return Bit(between_, at); }

@@ -141,6 +141,17 @@ class Block {
                            _mm_and_si128(matches.lanes[lane], change));
     });
   }
+  // The same for the bytes that are was or orWas.
+  [[gnu::always_inline]] void StoreReplacing(char* to, char was, char orWas,
+                                             char now) const {
+    const Matches<kBytes> matches = Equal(was) | Equal(orWas);
+    const __m128i value = _mm_set1_epi8(now);
+    Store(to, Lanes<kBytes>(), [&](std::size_t lane) {
+      const __m128i match = matches.lanes[lane];
+      return _mm_or_si128(_mm_andnot_si128(match, lanes_[lane]),
+                          _mm_and_si128(match, value));
+    });
+  }
 
  private:
   template <std::size_t... kLane>
@@ -247,6 +258,18 @@ class Block {
       std::memcpy(to + 8 * i, &word, 8);
     }
   }
+  [[gnu::always_inline]] void StoreReplacing(char* to, char was, char orWas,
+                                             char now) const {
+    const std::uint64_t value = kOnes * static_cast<unsigned char>(now);
+    for (std::size_t i = 0; i < kWords; ++i) {
+      const std::uint64_t spread =
+          ((EqualIn(words_[i], was) | EqualIn(words_[i], orWas)) >> 7) * 0xFF;
+      std::uint64_t word = (words_[i] & ~spread) | (value & spread);
+      if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap64(word);
+      std::memcpy(to + 8 * i, &word, 8);
+    }
+  }
 
  private:
   static constexpr std::size_t kWords = kBytes / 8;
@@ -281,6 +304,14 @@ template <std::size_t kBytes>
 [[gnu::always_inline]] inline void CopyReplacing(char* to, const char* from,
                                                  char was, char now) {
   Block<kBytes>(from).StoreReplacing(to, was, now);
+}
+
+// The same for the bytes that are was or orWas.
+template <std::size_t kBytes>
+[[gnu::always_inline]] inline void CopyReplacing(char* to, const char* from,
+                                                 char was, char orWas,
+                                                 char now) {
+  Block<kBytes>(from).StoreReplacing(to, was, orWas, now);
 }
 
 }  // namespace lumvik::detail::simd
