@@ -53,71 +53,216 @@ std::size_t BlockText::NextClean(std::string_view text, std::size_t from) {
 // break where lines are joined: a tag of text, or one of a block, which
 // stands between words and ends the run of text; 0 for any other markup.
 std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
-                             bool& block) const {
+                             bool& block) {
   if (at + 2 >= text.size()) return 0;
-  const std::size_t end =
-      TagEnd(text, at, std::min(text.size(), at + kLongestTag));
-  if (end == 0) return 0;
-  const std::string_view tag = text.substr(at, end - at);
-  // A carriage return is a stop of its own.
-  if (joined_ && std::memchr(tag.data(), '\n', tag.size()) != nullptr) return 0;
-  if (RawElementOf(tag) != nullptr) return 0;
-  block = EndsRun(tag);
-  return end;
+  const bool closing = text[at + 1] == '/';
+  const std::size_t name = at + (closing ? 2 : 1);
+  if (!IsLetter(text[name])) return 0;
+  const std::size_t limit = std::min(text.size(), at + kLongestTag);
+  std::size_t end = TagEndFromBits(text, name + 1, limit);
+  if (end == kSlowTag) {
+    // Past the blocks, the tag is read byte by byte.
+    end = TagEnd(text, at, limit);
+    if (end == 0) return 0;
+    const std::string_view tag = text.substr(at, end - at);
+    // A carriage return is a stop of its own.
+    if (joined_ && std::memchr(tag.data(), '\n', tag.size()) != nullptr)
+      return 0;
+    const std::uint8_t kind = TagKindOf(tag);
+    block = (kind & kEndsRun) != 0;
+    return (kind & kOpensRaw) != 0 ? 0 : end;
+  }
+  if (end == 0 || (joined_ && AnyOf(&BlockClasses::feed, at, end))) return 0;
+  const std::size_t length = std::countr_one(AlnumFrom(name));
+  const std::uint8_t kind =
+      length <= 8 && name + 8 <= text.size() && IsNameEnd(text[name + length])
+          ? KindOfName(text.data() + name, length, closing)
+          : TagKindOf(text.substr(at, end - at));
+  block = (kind & kEndsRun) != 0;
+  return (kind & kOpensRaw) != 0 ? 0 : end;
 }
 
-// Classifies the blocks, a few at a time, up to the first byte left to the
-// line joiner: a stop, or a '<' that opens no tag of text. Gives that byte,
-// or the end of the blocks when none.
-std::size_t BlockText::Classify(std::string_view text) {
-  // At first a block alone: the line joiner hands over often in markup.
+// The end of the tag at at, read from the bits of the 64 bytes from it:
+// a tag that ends within them, with at most one value in quotes, right
+// after '=', and a name of up to eight letters and digits; kSlowTag for
+// any other, which TagAt reads.
+inline std::size_t BlockText::QuickTag(std::string_view text, std::size_t at,
+                                       bool& block) const {
+  if (at + 2 >= text.size() || (at - at_) / 64 + 1 >= classified_)
+    return kSlowTag;
+  const std::uint64_t quotes = ClassWindow(&BlockClasses::quote, at);
+  std::uint64_t ends = ClassWindow(&BlockClasses::greater, at);
+  std::uint64_t first = ends & (~ends + 1);
+  if (first == 0) return kSlowTag;
+  if (const std::uint64_t inside = quotes & (first - 1); inside != 0) {
+    const int open = std::countr_zero(inside);
+    if (text[at + open - 1] != '=') return kSlowTag;
+    const std::uint64_t after = quotes & ~BitsBelow(open + 1);
+    const int close = std::countr_zero(after);
+    if (after == 0 || text[at + close] != text[at + open]) return kSlowTag;
+    ends &= ~BitsBelow(close + 1);
+    first = ends & (~ends + 1);
+    if (first == 0 || (after & ~BitsBelow(close + 1) & (first - 1)) != 0)
+      return kSlowTag;
+  }
+  const std::size_t end = at + std::countr_zero(first) + 1;
+  const bool closing = text[at + 1] == '/';
+  const std::size_t name = at + (closing ? 2 : 1);
+  const std::size_t length =
+      std::countr_one(ClassWindow(&BlockClasses::alnum, at) >> (name - at));
+  if (!IsLetter(text[name]) || length > 8 || name + 8 > text.size() ||
+      !IsNameEnd(text[name + length]))
+    return kSlowTag;
+  // A carriage return is a stop of its own.
+  if (joined_ &&
+      (ClassWindow(&BlockClasses::feed, at) & BitsBelow(end - at)) != 0)
+    return 0;
+  const std::uint8_t kind = KindOfName(text.data() + name, length, closing);
+  block = (kind & kEndsRun) != 0;
+  return (kind & kOpensRaw) != 0 ? 0 : end;
+}
+
+// The kind of a name of length letters and digits, from 8 bytes at name:
+// keyed at once, in lower case, as the bits of a letter's case and a
+// digit's are the same.
+inline std::uint8_t BlockText::KindOfName(const char* name, std::size_t length,
+                                          bool closing) {
+  std::uint64_t bytes;
+  std::memcpy(&bytes, name, 8);
+  if constexpr (std::endian::native == std::endian::little)
+    bytes = __builtin_bswap64(bytes);
+  const std::uint8_t kind = kNameTable.KindOf(
+      (bytes | 0x2020202020202020) & (~std::uint64_t{0} << (8 * (8 - length))));
+  return closing ? kind & ~kOpensRaw : kind;
+}
+
+// The end of a tag after its '>', read from the bits of its '>' and quotes
+// from from up to limit, as TagEnd reads its bytes; 0 when it does not end
+// there, kSlowTag when it may end past the blocks.
+std::size_t BlockText::TagEndFromBits(std::string_view text, std::size_t from,
+                                      std::size_t limit) {
+  char quote = 0;
+  for (std::size_t i = from; i < limit;) {
+    const std::size_t block = (i - at_) / 64;
+    if (block == classified_) {
+      if (classified_ == all_) return kSlowTag;
+      ClassifyMore(text);
+    }
+    const std::size_t base = at_ + 64 * block;
+    const BlockClasses& c = classes_[block];
+    std::uint64_t found = (quote != 0 ? c.quote : c.greater | c.quote) &
+                          ~BitsBelow(i - base) &
+                          BitsBelow(std::min<std::size_t>(64, limit - base));
+    if (found == 0) {
+      i = base + 64;
+      continue;
+    }
+    i = base + std::countr_zero(found);
+    const char byte = text[i];
+    if (quote != 0) {
+      if (byte == quote) quote = 0;
+    } else if (byte == '>') {
+      return i + 1;
+    } else {
+      // A quote opens a value only after '=' and blanks.
+      std::size_t before = i - 1;
+      while (IsTagSpace(text[before])) --before;
+      if (text[before] == '=') quote = byte;
+    }
+    ++i;
+  }
+  return 0;
+}
+
+// The letters and digits from at on, in blocks classified.
+std::uint64_t BlockText::AlnumFrom(std::size_t at) const {
+  const std::size_t i = at - at_;
+  const std::size_t block = i / 64;
+  const std::size_t shift = i % 64;
+  std::uint64_t bits = classes_[block].alnum >> shift;
+  if (shift != 0 && block + 1 < classified_)
+    bits |= classes_[block + 1].alnum << (64 - shift);
+  return bits;
+}
+
+bool BlockText::AnyOf(std::uint64_t BlockClasses::*mask, std::size_t from,
+                      std::size_t to) const {
+  for (std::size_t block = (from - at_) / 64; at_ + 64 * block < to; ++block) {
+    const std::size_t base = at_ + 64 * block;
+    std::uint64_t bits = classes_[block].*mask;
+    if (from > base) bits &= ~BitsBelow(from - base);
+    if (to - base < 64) bits &= BitsBelow(to - base);
+    if (bits != 0) return true;
+  }
+  return false;
+}
+
+// Classifies the next blocks: at first a block alone, as the line joiner
+// hands over often in markup, then a few at a time.
+void BlockText::ClassifyMore(std::string_view text) {
   constexpr std::size_t kGroup = 4;
+  const std::size_t block = classified_;
+  const std::size_t group = std::min(block == 0 ? 1 : kGroup, all_ - block);
+  if (block + group <= whole_) {
+    ClassifyBlocks(text.data() + at_ + 64 * block, group, markup_,
+                   classes_ + block);
+  } else {
+    if (block < whole_) {
+      ClassifyBlocks(text.data() + at_ + 64 * block, whole_ - block, markup_,
+                     classes_ + block);
+    }
+    // Past the text, control codes, which stop the blocks.
+    const std::size_t left = text.size() - at_ - 64 * whole_;
+    padded_ = whole_;
+    std::memset(padding_, '\x01', sizeof padding_);
+    std::memcpy(padding_, text.data() + at_ + 64 * whole_, left);
+    ClassifyBlocks(padding_, 1, markup_, classes_ + whole_);
+  }
+  classified_ = block + group;
+}
+
+// Classifies the blocks up to the first byte left to the line joiner: a
+// stop, or a '<' that opens no tag of text. Gives that byte, or the end of
+// the blocks when none.
+std::size_t BlockText::Classify(std::string_view text) {
   const std::size_t left = text.size() - at_;
-  const std::size_t whole = std::min(kBlocks, left / 64);
-  const std::size_t all = std::min(kBlocks, (left + 63) / 64);
+  whole_ = std::min(kBlocks, left / 64);
+  all_ = std::min(kBlocks, (left + 63) / 64);
+  classified_ = 0;
   std::fill(std::begin(tags_), std::end(tags_), 0);
   std::fill(std::begin(walls_), std::end(walls_), 0);
-  for (std::size_t block = 0; block < all;) {
-    const std::size_t group = std::min(block == 0 ? 1 : kGroup, all - block);
-    if (block + group <= whole) {
-      ClassifyBlocks(text.data() + at_ + 64 * block, group, markup_,
-                     classes_ + block);
-    } else {
-      if (block < whole) {
-        ClassifyBlocks(text.data() + at_ + 64 * block, whole - block, markup_,
-                       classes_ + block);
+  for (std::size_t block = 0; block < all_; ++block) {
+    // The next block as well, for the tags that reach into it.
+    while (block + 1 >= classified_ && classified_ < all_) ClassifyMore(text);
+    const std::size_t base = at_ + 64 * block;
+    std::uint64_t stops = classes_[block].stop;
+    for (std::uint64_t less = classes_[block].less; less != 0;) {
+      const int bit = std::countr_zero(less);
+      const std::size_t at = base + bit;
+      less &= less - 1;
+      if (at + 1 < text.size() && !MayOpenTag(text[at + 1])) continue;
+      bool wall = false;
+      std::size_t tag = QuickTag(text, at, wall);
+      if (tag == kSlowTag) tag = TagAt(text, at, wall);
+      if (tag == 0) {
+        stops |= std::uint64_t{1} << bit;
+        break;
       }
-      // Past the text, control codes, which stop the blocks.
-      padded_ = whole;
-      std::memset(padding_, '\x01', sizeof padding_);
-      std::memcpy(padding_, text.data() + at_ + 64 * whole, left - 64 * whole);
-      ClassifyBlocks(padding_, 1, markup_, classes_ + whole);
-    }
-    for (const std::size_t end = block + group; block < end; ++block) {
-      const std::size_t base = at_ + 64 * block;
-      std::uint64_t stops = classes_[block].stop;
-      for (std::uint64_t less = classes_[block].less; less != 0;) {
-        const int bit = std::countr_zero(less);
-        const std::size_t at = base + bit;
-        less &= less - 1;
-        if (at + 1 < text.size() && !MayOpenTag(text[at + 1])) continue;
-        bool wall = false;
-        const std::size_t tag = TagAt(text, at, wall);
-        if (tag == 0) {
-          stops |= std::uint64_t{1} << bit;
-          break;
-        }
+      if (tag - at <= 64) {
+        SetShort(tags_, at, tag, ~std::uint64_t{0});
+        SetShort(walls_, at, tag, wall ? ~std::uint64_t{0} : 0);
+      } else {
         SetRange(tags_, at, tag);
         if (wall) SetRange(walls_, at, tag);
       }
-      if (stops != 0) {
-        count_ = end;
-        return base + std::countr_zero(stops);
-      }
+    }
+    if (stops != 0) {
+      count_ = classified_;
+      return base + std::countr_zero(stops);
     }
   }
-  count_ = all;
-  return at_ + 64 * all;
+  count_ = all_;
+  return at_ + 64 * all_;
 }
 
 // The last clean point after at_ and up to limit, or at_.

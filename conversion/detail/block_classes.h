@@ -19,6 +19,10 @@ struct BlockClasses {
   std::uint64_t stop;
   // '<', with markup: a stop when a tag may start at it.
   std::uint64_t less;
+  // With markup, '>' and the quotes '"' and '\'': where a tag may end, and
+  // where a value that may hold a '>' starts and ends.
+  std::uint64_t greater;
+  std::uint64_t quote;
   // ASCII letters and digits.
   std::uint64_t alnum;
   // Bytes above 0x7F.

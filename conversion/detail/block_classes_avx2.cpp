@@ -55,6 +55,16 @@ namespace {
       c.less |= Bits(_mm256_and_si256(
                          markupOn, _mm256_cmpeq_epi8(v, _mm256_set1_epi8('<'))),
                      lane);
+      c.greater |=
+          Bits(_mm256_and_si256(markupOn,
+                                _mm256_cmpeq_epi8(v, _mm256_set1_epi8('>'))),
+               lane);
+      c.quote |= Bits(
+          _mm256_and_si256(
+              markupOn,
+              _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('"')),
+                              _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\'')))),
+          lane);
       c.alnum |= Bits(alnum, lane);
       c.high |= Bits(v, lane);
       c.marks |= Bits(marks, lane);

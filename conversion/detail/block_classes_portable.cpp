@@ -8,7 +8,7 @@ namespace lumvik::detail {
 
 namespace {
 
-enum Flag : std::uint8_t {
+enum Flag : std::uint16_t {
   kBlank = 1,
   kFeed = 2,
   kStop = 4,
@@ -17,18 +17,22 @@ enum Flag : std::uint8_t {
   kAlnum = 32,
   kHigh = 64,
   kMark = 128,
+  kGreater = 256,
+  kQuote = 512,
 };
 
-constexpr std::array<std::uint8_t, 256> kFlags = [] {
-  std::array<std::uint8_t, 256> flags{};
+constexpr std::array<std::uint16_t, 256> kFlags = [] {
+  std::array<std::uint16_t, 256> flags{};
   for (unsigned byte = 0; byte < 256; ++byte) {
-    std::uint8_t f = 0;
+    std::uint16_t f = 0;
     if (byte == ' ' || byte == '\t' || byte == '\n') f |= kBlank;
     if (byte == '\n') f |= kFeed;
     if ((byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0xC2)
       f |= kStop;
     if (byte == '&') f |= kMarkupStop;
     if (byte == '<') f |= kLess;
+    if (byte == '>') f |= kGreater;
+    if (byte == '"' || byte == '\'') f |= kQuote;
     const unsigned folded = byte | 0x20;
     if ((byte >= '0' && byte <= '9') || (folded >= 'a' && folded <= 'z'))
       f |= kAlnum;
@@ -46,13 +50,15 @@ void ClassifyBlocksPortable(const char* bytes, std::size_t count, bool markup,
   for (std::size_t block = 0; block < count; ++block) {
     BlockClasses c{};
     for (unsigned i = 0; i < 64; ++i) {
-      const std::uint8_t f =
+      const std::uint16_t f =
           kFlags[static_cast<unsigned char>(bytes[64 * block + i])];
       const std::uint64_t bit = std::uint64_t{1} << i;
       if (f & kBlank) c.blank |= bit;
       if (f & kFeed) c.feed |= bit;
       if ((f & kStop) || (markup && (f & kMarkupStop))) c.stop |= bit;
       if (markup && (f & kLess)) c.less |= bit;
+      if (markup && (f & kGreater)) c.greater |= bit;
+      if (markup && (f & kQuote)) c.quote |= bit;
       if (f & kAlnum) c.alnum |= bit;
       if (f & kHigh) c.high |= bit;
       if (f & kMark) c.marks |= bit;

@@ -49,6 +49,13 @@ void ClassifyBlocksSse2(const char* bytes, std::size_t count, bool markup,
       c.stop |= Bits(stop, lane);
       c.less |= Bits(
           _mm_and_si128(markupOn, _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))), lane);
+      c.greater |= Bits(
+          _mm_and_si128(markupOn, _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))), lane);
+      c.quote |= Bits(
+          _mm_and_si128(markupOn,
+                        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                     _mm_cmpeq_epi8(v, _mm_set1_epi8('\'')))),
+          lane);
       c.alnum |= Bits(alnum, lane);
       c.high |= Bits(v, lane);
       c.marks |= Bits(marks, lane);

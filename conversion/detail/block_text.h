@@ -48,7 +48,28 @@ class BlockText {
   static constexpr std::size_t kRoom = 6 * 64 * kBlocks + 128;
 
   std::size_t Classify(std::string_view text);
-  std::size_t TagAt(std::string_view text, std::size_t at, bool& block) const;
+  void ClassifyMore(std::string_view text);
+  std::size_t TagAt(std::string_view text, std::size_t at, bool& block);
+  static constexpr std::size_t kSlowTag = ~std::size_t{0};
+  std::size_t QuickTag(std::string_view text, std::size_t at,
+                       bool& block) const;
+  static std::uint8_t KindOfName(const char* name, std::size_t length,
+                                 bool closing);
+  // The 64 bits of mask from byte at on, in blocks classified.
+  std::uint64_t ClassWindow(std::uint64_t BlockClasses::*mask,
+                            std::size_t at) const {
+    const std::size_t i = at - at_;
+    const unsigned __int128 both =
+        static_cast<unsigned __int128>(classes_[i / 64 + 1].*mask) << 64 |
+        classes_[i / 64].*mask;
+    return static_cast<std::uint64_t>(both >> (i % 64));
+  }
+  std::size_t TagEndFromBits(std::string_view text, std::size_t from,
+                             std::size_t limit);
+  std::uint64_t AlnumFrom(std::size_t at) const;
+  // Whether a byte from from to to, in blocks classified, is in mask.
+  bool AnyOf(std::uint64_t BlockClasses::*mask, std::size_t from,
+             std::size_t to) const;
   void Separators();
   std::size_t AfterLast(const std::uint64_t* bits, std::size_t at,
                         bool clear) const;
@@ -89,6 +110,15 @@ class BlockText {
     for (std::size_t i = first + 1; i < last; ++i) bits[i] = ~std::uint64_t{0};
     bits[last] |= high;
   }
+  // Sets on's bits of a range of up to 64 bytes.
+  void SetShort(std::uint64_t* bits, std::size_t from, std::size_t to,
+                std::uint64_t on) const {
+    const std::size_t i = from - at_;
+    const unsigned __int128 range =
+        static_cast<unsigned __int128>(BitsBelow(to - from) & on) << (i % 64);
+    bits[i / 64] |= static_cast<std::uint64_t>(range);
+    bits[i / 64 + 1] |= static_cast<std::uint64_t>(range >> 64);
+  }
   // The 64 bits from byte at on.
   std::uint64_t Window(const std::uint64_t* bits, std::size_t at) const {
     const std::size_t i = at - at_;
@@ -120,6 +150,11 @@ class BlockText {
   std::size_t end_ = 0;
   std::size_t stop_ = 0;
   std::size_t count_ = 0;
+  // The blocks of the plan's text: whole ones, with the last one in
+  // padding_, and those classified so far.
+  std::size_t whole_ = 0;
+  std::size_t all_ = 0;
+  std::size_t classified_ = 0;
   std::size_t padded_ = kBlocks;
   BlockClasses classes_[kBlocks];
   // Bit per byte: the first bytes of tied gaps, the bytes of a gap that go,
