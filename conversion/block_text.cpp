@@ -86,8 +86,8 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
 // a tag that ends within them, with at most one value in quotes, right
 // after '=', and a name of up to eight letters and digits; kSlowTag for
 // any other, which TagAt reads.
-inline std::size_t BlockText::QuickTag(std::string_view text, std::size_t at,
-                                       bool& block) const {
+[[gnu::always_inline]] inline std::size_t BlockText::QuickTag(
+    std::string_view text, std::size_t at, bool& block) const {
   if (at + 2 >= text.size() || (at - at_) / 64 + 1 >= classified_)
     return kSlowTag;
   const std::uint64_t quotes = ClassWindow(&BlockClasses::quote, at);
@@ -107,7 +107,7 @@ inline std::size_t BlockText::QuickTag(std::string_view text, std::size_t at,
   }
   const std::size_t end = at + std::countr_zero(first) + 1;
   const bool closing = text[at + 1] == '/';
-  const std::size_t name = at + (closing ? 2 : 1);
+  const std::size_t name = at + 1 + closing;
   const std::size_t length =
       std::countr_one(ClassWindow(&BlockClasses::alnum, at) >> (name - at));
   if (!IsLetter(text[name]) || length > 8 || name + 8 > text.size() ||
@@ -125,15 +125,16 @@ inline std::size_t BlockText::QuickTag(std::string_view text, std::size_t at,
 // The kind of a name of length letters and digits, from 8 bytes at name:
 // keyed at once, in lower case, as the bits of a letter's case and a
 // digit's are the same.
-inline std::uint8_t BlockText::KindOfName(const char* name, std::size_t length,
-                                          bool closing) {
+[[gnu::always_inline]] inline std::uint8_t BlockText::KindOfName(
+    const char* name, std::size_t length, bool closing) {
   std::uint64_t bytes;
   std::memcpy(&bytes, name, 8);
   if constexpr (std::endian::native == std::endian::little)
     bytes = __builtin_bswap64(bytes);
   const std::uint8_t kind = kNameTable.KindOf(
       (bytes | 0x2020202020202020) & (~std::uint64_t{0} << (8 * (8 - length))));
-  return closing ? kind & ~kOpensRaw : kind;
+  // An end tag opens nothing.
+  return kind & ~(closing ? kOpensRaw : 0);
 }
 
 // The end of a tag after its '>', read from the bits of its '>' and quotes
@@ -349,21 +350,32 @@ std::size_t BlockText::AfterLast(const std::uint64_t* bits, std::size_t at,
 WordTie BlockText::TaggedTie(std::string_view text, std::size_t start,
                              std::size_t& end) const {
   char visible[kLongestTyingWord];
-  std::size_t count = 0;
+  int count = 0;
   bool afterTag = false;
-  for (end = start; end < end_ && !IsBetween(end); ++end) {
-    if (Bit(tags_, end)) {
-      afterTag = true;
-      continue;
+  for (end = start; end < end_;) {
+    // The word's bytes among the next 64, and of those the ones shown.
+    const std::uint64_t between = Window(between_, end);
+    const std::size_t length = std::min<std::size_t>(
+        end_ - end, between == 0 ? 64 : std::countr_zero(between));
+    if (length == 0) break;
+    const std::uint64_t tags = Window(tags_, end);
+    std::uint64_t shown = ~tags & BitsBelow(length);
+    if (count + std::popcount(shown) > kLongestTyingWord) return WordTie::kNone;
+    const std::uint64_t afterTags = (tags << 1) | (afterTag ? 1 : 0);
+    for (; shown != 0; shown &= shown - 1) {
+      const int bit = std::countr_zero(shown);
+      const char c = text[end + bit];
+      visible[count++] = ((afterTags >> bit) & 1) != 0 &&
+                                 (static_cast<unsigned char>(c) & 0xC0) == 0x80
+                             ? 'a'
+                             : c;
     }
-    if (count == kLongestTyingWord) return WordTie::kNone;
-    const char c = text[end];
-    visible[count++] =
-        afterTag && (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? 'a' : c;
-    afterTag = false;
+    afterTag = ((tags >> (length - 1)) & 1) != 0;
+    end += length;
+    if (length < 64) break;
   }
   if (end == end_ || count == 0) return WordTie::kNone;
-  return TieOf({visible, count});
+  return TieOf({visible, static_cast<std::size_t>(count)});
 }
 
 // The first byte of the gap that ends before word, where the word before it

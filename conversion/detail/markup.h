@@ -181,10 +181,11 @@ struct NameTable {
   constexpr std::size_t PlaceOf(std::uint64_t key) const {
     return static_cast<std::size_t>((key * multiplier) >> (64 - kBits));
   }
-  // A key that is no name's has the kind of a name a browser does not know.
+  // A key that is no name's has the kind of a name a browser does not know;
+  // without a branch, as the names of a page come in no order.
   std::uint8_t KindOf(std::uint64_t key) const {
     const std::size_t place = PlaceOf(key);
-    return keys[place] == key ? kinds[place] : std::uint8_t{kInline};
+    return kinds[place] & static_cast<std::uint8_t>(-(keys[place] == key));
   }
 };
 inline constexpr NameTable kNameTable = [] {
