@@ -82,44 +82,41 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
   return (kind & kOpensRaw) != 0 ? 0 : end;
 }
 
-// The end of the tag at at, read from the bits of the 64 bytes from it:
-// a tag that ends within them, with at most one value in quotes, right
-// after '=', and a name of up to eight letters and digits; kSlowTag for
-// any other, which TagAt reads.
+// The end of the tag at bit of a block, read from the bits of the 64
+// bytes from it: a tag that ends within them, with at most one value in
+// quotes, right after '=', and a name of up to eight letters and digits;
+// kSlowTag for any other, which TagAt reads. The text goes on for at least
+// ten bytes past the block.
 [[gnu::always_inline]] inline std::size_t BlockText::QuickTag(
-    std::string_view text, std::size_t at, bool& block) const {
-  if (at + 2 >= text.size() || (at - at_) / 64 + 1 >= classified_)
-    return kSlowTag;
-  const std::uint64_t quotes = ClassWindow(&BlockClasses::quote, at);
-  std::uint64_t ends = ClassWindow(&BlockClasses::greater, at);
+    std::string_view text, std::size_t at, int bit, const TagBits& bits,
+    bool& block) const {
+  const std::uint64_t quotes = bits.quote.From(bit);
+  std::uint64_t ends = bits.greater.From(bit);
   std::uint64_t first = ends & (~ends + 1);
   if (first == 0) return kSlowTag;
   if (const std::uint64_t inside = quotes & (first - 1); inside != 0) {
     const int open = std::countr_zero(inside);
     if (text[at + open - 1] != '=') return kSlowTag;
-    const std::uint64_t after = quotes & ~BitsBelow(open + 1);
+    const std::uint64_t after = quotes & ((~std::uint64_t{0} << open) << 1);
     const int close = std::countr_zero(after);
     if (after == 0 || text[at + close] != text[at + open]) return kSlowTag;
-    ends &= ~BitsBelow(close + 1);
+    const std::uint64_t past = (~std::uint64_t{0} << close) << 1;
+    ends &= past;
     first = ends & (~ends + 1);
-    if (first == 0 || (after & ~BitsBelow(close + 1) & (first - 1)) != 0)
-      return kSlowTag;
+    if (first == 0 || (after & past & (first - 1)) != 0) return kSlowTag;
   }
-  const std::size_t end = at + std::countr_zero(first) + 1;
+  const std::size_t length = std::countr_zero(first) + 1;
   const bool closing = text[at + 1] == '/';
   const std::size_t name = at + 1 + closing;
-  const std::size_t length =
-      std::countr_one(ClassWindow(&BlockClasses::alnum, at) >> (name - at));
-  if (!IsLetter(text[name]) || length > 8 || name + 8 > text.size() ||
-      !IsNameEnd(text[name + length]))
+  const std::size_t letters =
+      std::countr_one(bits.alnum.From(bit) >> (1 + closing));
+  if (!IsLetter(text[name]) || letters > 8 || !IsNameEnd(text[name + letters]))
     return kSlowTag;
   // A carriage return is a stop of its own.
-  if (joined_ &&
-      (ClassWindow(&BlockClasses::feed, at) & BitsBelow(end - at)) != 0)
-    return 0;
-  const std::uint8_t kind = KindOfName(text.data() + name, length, closing);
+  if (joined_ && (bits.feed.From(bit) & BitsBelow(length)) != 0) return 0;
+  const std::uint8_t kind = KindOfName(text.data() + name, letters, closing);
   block = (kind & kEndsRun) != 0;
-  return (kind & kOpensRaw) != 0 ? 0 : end;
+  return (kind & kOpensRaw) != 0 ? 0 : at + length;
 }
 
 // The kind of a name of length letters and digits, from 8 bytes at name:
@@ -236,27 +233,46 @@ std::size_t BlockText::Classify(std::string_view text) {
     // The next block as well, for the tags that reach into it.
     while (block + 1 >= classified_ && classified_ < all_) ClassifyMore(text);
     const std::size_t base = at_ + 64 * block;
-    std::uint64_t stops = classes_[block].stop;
-    for (std::uint64_t less = classes_[block].less; less != 0;) {
+    const BlockClasses& c = classes_[block];
+    std::uint64_t stops = c.stop;
+    // The tags that start in the block and end within 64 bytes, in bits of
+    // it and the next one.
+    TagBits bits{};
+    const bool quick = block + 1 < classified_ && base + 74 <= text.size();
+    if (quick) {
+      const BlockClasses& next = classes_[block + 1];
+      bits = {{c.quote, next.quote},
+              {c.greater, next.greater},
+              {c.alnum, next.alnum},
+              {c.feed, next.feed}};
+    }
+    Pair tags{};
+    Pair walls{};
+    for (std::uint64_t less = c.less; less != 0;) {
       const int bit = std::countr_zero(less);
       const std::size_t at = base + bit;
       less &= less - 1;
       if (at + 1 < text.size() && !MayOpenTag(text[at + 1])) continue;
       bool wall = false;
-      std::size_t tag = QuickTag(text, at, wall);
+      std::size_t tag = quick ? QuickTag(text, at, bit, bits, wall) : kSlowTag;
       if (tag == kSlowTag) tag = TagAt(text, at, wall);
       if (tag == 0) {
         stops |= std::uint64_t{1} << bit;
         break;
       }
       if (tag - at <= 64) {
-        SetShort(tags_, at, tag, ~std::uint64_t{0});
-        SetShort(walls_, at, tag, wall ? ~std::uint64_t{0} : 0);
+        const std::uint64_t range = ~std::uint64_t{0} >> (64 - (tag - at));
+        tags.Add(range, bit);
+        walls.Add(wall ? range : 0, bit);
       } else {
         SetRange(tags_, at, tag);
         if (wall) SetRange(walls_, at, tag);
       }
     }
+    tags_[block] |= tags.low;
+    tags_[block + 1] |= tags.high;
+    walls_[block] |= walls.low;
+    walls_[block + 1] |= walls.high;
     if (stops != 0) {
       count_ = classified_;
       return base + std::countr_zero(stops);

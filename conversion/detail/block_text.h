@@ -51,19 +51,30 @@ class BlockText {
   void ClassifyMore(std::string_view text);
   std::size_t TagAt(std::string_view text, std::size_t at, bool& block);
   static constexpr std::size_t kSlowTag = ~std::size_t{0};
-  std::size_t QuickTag(std::string_view text, std::size_t at,
-                       bool& block) const;
+  // Bits of a block and of the next one.
+  struct Pair {
+    std::uint64_t low;
+    std::uint64_t high;
+    // The 64 bits from bit on.
+    std::uint64_t From(int bit) const {
+      return (low >> bit) | ((high << 1) << (63 - bit));
+    }
+    // Sets bits from bit on.
+    void Add(std::uint64_t bits, int bit) {
+      low |= bits << bit;
+      high |= (bits >> 1) >> (63 - bit);
+    }
+  };
+  struct TagBits {
+    Pair quote;
+    Pair greater;
+    Pair alnum;
+    Pair feed;
+  };
+  std::size_t QuickTag(std::string_view text, std::size_t at, int bit,
+                       const TagBits& bits, bool& block) const;
   static std::uint8_t KindOfName(const char* name, std::size_t length,
                                  bool closing);
-  // The 64 bits of mask from byte at on, in blocks classified.
-  std::uint64_t ClassWindow(std::uint64_t BlockClasses::*mask,
-                            std::size_t at) const {
-    const std::size_t i = at - at_;
-    const unsigned __int128 both =
-        static_cast<unsigned __int128>(classes_[i / 64 + 1].*mask) << 64 |
-        classes_[i / 64].*mask;
-    return static_cast<std::uint64_t>(both >> (i % 64));
-  }
   std::size_t TagEndFromBits(std::string_view text, std::size_t from,
                              std::size_t limit);
   std::uint64_t AlnumFrom(std::size_t at) const;
@@ -109,15 +120,6 @@ class BlockText {
     bits[first] |= low;
     for (std::size_t i = first + 1; i < last; ++i) bits[i] = ~std::uint64_t{0};
     bits[last] |= high;
-  }
-  // Sets on's bits of a range of up to 64 bytes.
-  void SetShort(std::uint64_t* bits, std::size_t from, std::size_t to,
-                std::uint64_t on) const {
-    const std::size_t i = from - at_;
-    const unsigned __int128 range =
-        static_cast<unsigned __int128>(BitsBelow(to - from) & on) << (i % 64);
-    bits[i / 64] |= static_cast<std::uint64_t>(range);
-    bits[i / 64 + 1] |= static_cast<std::uint64_t>(range >> 64);
   }
   // The 64 bits from byte at on.
   std::uint64_t Window(const std::uint64_t* bits, std::size_t at) const {
