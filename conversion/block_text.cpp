@@ -90,6 +90,9 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
 [[gnu::always_inline]] inline std::size_t BlockText::QuickTag(
     std::string_view text, std::size_t at, int bit, const TagBits& bits,
     bool& block) const {
+  const bool closing = text[at + 1] == '/';
+  const std::size_t name = at + 1 + closing;
+  if (!IsLetter(text[name])) return kSlowTag;
   const std::uint64_t quotes = bits.quote.From(bit);
   std::uint64_t ends = bits.greater.From(bit);
   std::uint64_t first = ends & (~ends + 1);
@@ -106,12 +109,9 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
     if (first == 0 || (after & past & (first - 1)) != 0) return kSlowTag;
   }
   const std::size_t length = std::countr_zero(first) + 1;
-  const bool closing = text[at + 1] == '/';
-  const std::size_t name = at + 1 + closing;
   const std::size_t letters =
       std::countr_one(bits.alnum.From(bit) >> (1 + closing));
-  if (!IsLetter(text[name]) || letters > 8 || !IsNameEnd(text[name + letters]))
-    return kSlowTag;
+  if (letters > 8 || !IsNameEnd(text[name + letters])) return kSlowTag;
   // A carriage return is a stop of its own.
   if (joined_ && (bits.feed.From(bit) & BitsBelow(length)) != 0) return 0;
   const std::uint8_t kind = KindOfName(text.data() + name, letters, closing);
@@ -252,22 +252,27 @@ std::size_t BlockText::Classify(std::string_view text) {
       const int bit = std::countr_zero(less);
       const std::size_t at = base + bit;
       less &= less - 1;
-      if (at + 1 < text.size() && !MayOpenTag(text[at + 1])) continue;
       bool wall = false;
-      std::size_t tag = quick ? QuickTag(text, at, bit, bits, wall) : kSlowTag;
-      if (tag == kSlowTag) tag = TagAt(text, at, wall);
+      std::size_t tag = kSlowTag;
+      if (quick) {
+        tag = QuickTag(text, at, bit, bits, wall);
+        if (tag != kSlowTag && tag != 0) {
+          const Pair range = Pair::Of(tag - at, bit);
+          tags.Add(range, ~std::uint64_t{0});
+          walls.Add(range, wall ? ~std::uint64_t{0} : 0);
+          continue;
+        }
+      }
+      if (tag == kSlowTag) {
+        if (at + 1 < text.size() && !MayOpenTag(text[at + 1])) continue;
+        tag = TagAt(text, at, wall);
+      }
       if (tag == 0) {
         stops |= std::uint64_t{1} << bit;
         break;
       }
-      if (tag - at <= 64) {
-        const std::uint64_t range = ~std::uint64_t{0} >> (64 - (tag - at));
-        tags.Add(range, bit);
-        walls.Add(wall ? range : 0, bit);
-      } else {
-        SetRange(tags_, at, tag);
-        if (wall) SetRange(walls_, at, tag);
-      }
+      SetRange(tags_, at, tag);
+      if (wall) SetRange(walls_, at, tag);
     }
     tags_[block] |= tags.low;
     tags_[block + 1] |= tags.high;

@@ -59,10 +59,14 @@ class BlockText {
     std::uint64_t From(int bit) const {
       return (low >> bit) | ((high << 1) << (63 - bit));
     }
-    // Sets bits from bit on.
-    void Add(std::uint64_t bits, int bit) {
-      low |= bits << bit;
-      high |= (bits >> 1) >> (63 - bit);
+    // A run of length bits, from 1 to 64, from bit on.
+    static Pair Of(std::size_t length, int bit) {
+      const std::uint64_t run = ~std::uint64_t{0} >> (64 - length);
+      return {run << bit, (run >> 1) >> (63 - bit)};
+    }
+    void Add(const Pair& bits, std::uint64_t mask) {
+      low |= bits.low & mask;
+      high |= bits.high & mask;
     }
   };
   struct TagBits {
