@@ -83,8 +83,8 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
 }
 
 // The end of the tag at bit of a block, read from the bits of the 64
-// bytes from it: a tag that ends within them, with at most one value in
-// quotes, right after '=', and a name of up to eight letters and digits;
+// bytes from it: a tag that ends within them, with values in quotes right
+// after '=', and a name of up to eight letters and digits;
 // kSlowTag for any other, which TagAt reads. The text goes on for at least
 // ten bytes past the block.
 [[gnu::always_inline]] inline std::size_t BlockText::QuickTag(
@@ -97,7 +97,9 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
   std::uint64_t ends = bits.greater.From(bit);
   std::uint64_t first = ends & (~ends + 1);
   if (first == 0) return kSlowTag;
-  if (const std::uint64_t inside = quotes & (first - 1); inside != 0) {
+  // Each value in quotes before the '>' found: it holds the '>' that ends
+  // the tag no more.
+  for (std::uint64_t inside = quotes & (first - 1); inside != 0;) {
     const int open = std::countr_zero(inside);
     if (text[at + open - 1] != '=') return kSlowTag;
     const std::uint64_t after = quotes & ((~std::uint64_t{0} << open) << 1);
@@ -106,7 +108,8 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
     const std::uint64_t past = (~std::uint64_t{0} << close) << 1;
     ends &= past;
     first = ends & (~ends + 1);
-    if (first == 0 || (after & past & (first - 1)) != 0) return kSlowTag;
+    if (first == 0) return kSlowTag;
+    inside = after & past & (first - 1);
   }
   const std::size_t length = std::countr_zero(first) + 1;
   const std::size_t letters =
