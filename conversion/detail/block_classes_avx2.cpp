@@ -28,6 +28,8 @@ namespace {
   const __m256i markupOn = _mm256_set1_epi8(markup ? -1 : 0);
   for (std::size_t block = 0; block < count; ++block) {
     BlockClasses c{};
+    // Unrolled, each lane's masks go to their place with a constant shift.
+#pragma GCC unroll 2
     for (int lane = 0; lane < 2; ++lane) {
       const __m256i v = _mm256_loadu_si256(
           reinterpret_cast<const __m256i*>(bytes + 64 * block + 32 * lane));

@@ -26,6 +26,8 @@ void ClassifyBlocksSse2(const char* bytes, std::size_t count, bool markup,
   const __m128i markupOn = _mm_set1_epi8(markup ? -1 : 0);
   for (std::size_t block = 0; block < count; ++block) {
     BlockClasses c{};
+    // Unrolled, each lane's masks go to their place with a constant shift.
+#pragma GCC unroll 4
     for (int lane = 0; lane < 4; ++lane) {
       const __m128i v = _mm_loadu_si128(
           reinterpret_cast<const __m128i*>(bytes + 64 * block + 16 * lane));
