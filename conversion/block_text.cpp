@@ -84,8 +84,8 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
 
 // The end of the tag at bit of a block, read from the bits of the 64
 // bytes from it: a tag that ends within them, with values in quotes right
-// after '=', and a name of up to eight letters and digits;
-// kSlowTag for any other, which TagAt reads. The text goes on for at least
+// after '=', and a name that is not one of the longer names; kSlowTag for
+// any other, which TagAt reads. The text goes on for at least
 // ten bytes past the block.
 [[gnu::always_inline]] inline std::size_t BlockText::QuickTag(
     std::string_view text, std::size_t at, int bit, const TagBits& bits,
@@ -114,10 +114,17 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
   const std::size_t length = std::countr_zero(first) + 1;
   const std::size_t letters =
       std::countr_one(bits.alnum.From(bit) >> (1 + closing));
-  if (letters > 8 || !IsNameEnd(text[name + letters])) return kSlowTag;
+  // A name with a byte other than a letter or digit is none that a browser
+  // knows, and of the longer names only a few end the run.
+  const bool ended = IsNameEnd(text[name + letters]);
+  std::uint8_t kind = kInline;
+  if (ended && letters <= 8) [[likely]] {
+    kind = KindOfName(text.data() + name, letters, closing);
+  } else if (ended && letters <= 10) {
+    return kSlowTag;
+  }
   // A carriage return is a stop of its own.
   if (joined_ && (bits.feed.From(bit) & BitsBelow(length)) != 0) return 0;
-  const std::uint8_t kind = KindOfName(text.data() + name, letters, closing);
   block = (kind & kEndsRun) != 0;
   return (kind & kOpensRaw) != 0 ? 0 : at + length;
 }
