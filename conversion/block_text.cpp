@@ -239,6 +239,8 @@ std::size_t BlockText::Classify(std::string_view text) {
   classified_ = 0;
   std::fill(std::begin(tags_), std::end(tags_), 0);
   std::fill(std::begin(walls_), std::end(walls_), 0);
+  // A '<' within a tag read is the tag's.
+  std::size_t afterTag = at_;
   for (std::size_t block = 0; block < all_; ++block) {
     // The next block as well, for the tags that reach into it.
     while (block + 1 >= classified_ && classified_ < all_) ClassifyMore(text);
@@ -262,6 +264,7 @@ std::size_t BlockText::Classify(std::string_view text) {
       const int bit = std::countr_zero(less);
       const std::size_t at = base + bit;
       less &= less - 1;
+      if (at < afterTag) continue;
       bool wall = false;
       std::size_t tag = kSlowTag;
       if (quick) {
@@ -270,6 +273,7 @@ std::size_t BlockText::Classify(std::string_view text) {
           const Pair range = Pair::Of(tag - at, bit);
           tags.Add(range, ~std::uint64_t{0});
           walls.Add(range, wall ? ~std::uint64_t{0} : 0);
+          afterTag = tag;
           continue;
         }
       }
@@ -283,6 +287,7 @@ std::size_t BlockText::Classify(std::string_view text) {
       }
       SetRange(tags_, at, tag);
       if (wall) SetRange(walls_, at, tag);
+      afterTag = tag;
     }
     tags_[block] |= tags.low;
     tags_[block + 1] |= tags.high;

@@ -145,6 +145,44 @@ std::string GeneratedProse(std::mt19937& random) {
   return Generated(random, kPieces, 600);
 }
 
+// Texts as pages and chats have them: words, gaps and tags of every kind a
+// tag's bits may read, with values in quotes, names of every length, case
+// and kind, and line breaks within, and few pieces that stop the blocks.
+std::string GeneratedPage(std::mt19937& random) {
+  static constexpr std::string_view kPieces[] = {
+      "w ",
+      "kotek ",
+      "domek ",
+      "a\n",
+      " ",
+      "\n",
+      "<p>",
+      "</p>",
+      "<b>",
+      "</b>",
+      "<a href=\"x\" title='y > z'>",
+      "</a>",
+      "<div class=\"a\" id='b'>",
+      "</div>",
+      "<p class = \"x\">",
+      "<img src=\"a.png\" alt=\"w domu\">",
+      "<jack_>",
+      "<e-girl>",
+      "<H1>",
+      "</h1>",
+      "<blockquote>",
+      "</BLOCKQUOTE>",
+      "<figcaption x>",
+      "<plaintexts>",
+      "<code>",
+      "</code>",
+      "<a\nhref=x>",
+      "<x title=\"a>",
+      "&nbsp;",
+      "<"};
+  return Generated(random, kPieces, 600);
+}
+
 // Each text is also fed in four blocks, split at random.
 void CheckGenerated(std::string (*generate)(std::mt19937&), unsigned seed,
                     int count) {
@@ -165,6 +203,10 @@ TEST(ConversionProperties, HoldForGeneratedTexts) {
 
 TEST(ConversionProperties, HoldForGeneratedProse) {
   CheckGenerated(GeneratedProse, 2016, 3000);
+}
+
+TEST(ConversionProperties, HoldForGeneratedPages) {
+  CheckGenerated(GeneratedPage, 2026, 3000);
 }
 
 // Texts the fuzzer found, each named after what it showed.
