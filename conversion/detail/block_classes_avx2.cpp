@@ -20,12 +20,10 @@ namespace {
          << (32 * lane);
 }
 
-}  // namespace
-
-[[gnu::target("avx2")]] void ClassifyBlocksAvx2(const char* bytes,
-                                                std::size_t count, bool markup,
-                                                BlockClasses* classes) {
-  const __m256i markupOn = _mm256_set1_epi8(markup ? -1 : 0);
+// With markup or without, known when built: without, its masks stay empty.
+template <bool kMarkup>
+[[gnu::target("avx2")]] void Classify(const char* bytes, std::size_t count,
+                                      BlockClasses* classes) {
   for (std::size_t block = 0; block < count; ++block) {
     BlockClasses c{};
     // Unrolled, each lane's masks go to their place with a constant shift.
@@ -39,11 +37,8 @@ namespace {
                           _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\t')));
       const __m256i control = Between(v, '\0', '\x1F');
       const __m256i lead = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\xC2'));
-      const __m256i stop = _mm256_or_si256(
-          _mm256_or_si256(
-              _mm256_andnot_si256(_mm256_or_si256(feed, gap), control), lead),
-          _mm256_and_si256(markupOn,
-                           _mm256_cmpeq_epi8(v, _mm256_set1_epi8('&'))));
+      __m256i stop = _mm256_or_si256(
+          _mm256_andnot_si256(_mm256_or_si256(feed, gap), control), lead);
       const __m256i alnum = _mm256_or_si256(
           Between(v, '0', '9'),
           Between(_mm256_or_si256(v, _mm256_set1_epi8(0x20)), 'a', 'z'));
@@ -51,27 +46,36 @@ namespace {
           _mm256_or_si256(lead, _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\xE2'))),
           _mm256_andnot_si256(alnum,
                               _mm256_cmpgt_epi8(v, _mm256_set1_epi8(-1))));
+      if constexpr (kMarkup) {
+        stop =
+            _mm256_or_si256(stop, _mm256_cmpeq_epi8(v, _mm256_set1_epi8('&')));
+        c.less |= Bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('<')), lane);
+        c.greater |= Bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('>')), lane);
+        c.quote |=
+            Bits(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('"')),
+                                 _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\''))),
+                 lane);
+      }
       c.blank |= Bits(_mm256_or_si256(gap, feed), lane);
       c.feed |= Bits(feed, lane);
       c.stop |= Bits(stop, lane);
-      c.less |= Bits(_mm256_and_si256(
-                         markupOn, _mm256_cmpeq_epi8(v, _mm256_set1_epi8('<'))),
-                     lane);
-      c.greater |=
-          Bits(_mm256_and_si256(markupOn,
-                                _mm256_cmpeq_epi8(v, _mm256_set1_epi8('>'))),
-               lane);
-      c.quote |= Bits(
-          _mm256_and_si256(
-              markupOn,
-              _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('"')),
-                              _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\'')))),
-          lane);
       c.alnum |= Bits(alnum, lane);
       c.high |= Bits(v, lane);
       c.marks |= Bits(marks, lane);
     }
     classes[block] = c;
+  }
+}
+
+}  // namespace
+
+[[gnu::target("avx2")]] void ClassifyBlocksAvx2(const char* bytes,
+                                                std::size_t count, bool markup,
+                                                BlockClasses* classes) {
+  if (markup) {
+    Classify<true>(bytes, count, classes);
+  } else {
+    Classify<false>(bytes, count, classes);
   }
 }
 

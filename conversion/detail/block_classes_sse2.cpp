@@ -19,11 +19,9 @@ inline std::uint64_t Bits(__m128i m, int lane) {
          << (16 * lane);
 }
 
-}  // namespace
-
-void ClassifyBlocksSse2(const char* bytes, std::size_t count, bool markup,
-                        BlockClasses* classes) {
-  const __m128i markupOn = _mm_set1_epi8(markup ? -1 : 0);
+// With markup or without, known when built: without, its masks stay empty.
+template <bool kMarkup>
+void Classify(const char* bytes, std::size_t count, BlockClasses* classes) {
   for (std::size_t block = 0; block < count; ++block) {
     BlockClasses c{};
     // Unrolled, each lane's masks go to their place with a constant shift.
@@ -36,33 +34,41 @@ void ClassifyBlocksSse2(const char* bytes, std::size_t count, bool markup,
                                        _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
       const __m128i control = Between(v, '\0', '\x1F');
       const __m128i lead = _mm_cmpeq_epi8(v, _mm_set1_epi8('\xC2'));
-      const __m128i stop = _mm_or_si128(
-          _mm_or_si128(_mm_andnot_si128(_mm_or_si128(feed, gap), control),
-                       lead),
-          _mm_and_si128(markupOn, _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))));
+      __m128i stop = _mm_or_si128(
+          _mm_andnot_si128(_mm_or_si128(feed, gap), control), lead);
       const __m128i alnum =
           _mm_or_si128(Between(v, '0', '9'),
                        Between(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z'));
       const __m128i marks = _mm_or_si128(
           _mm_or_si128(lead, _mm_cmpeq_epi8(v, _mm_set1_epi8('\xE2'))),
           _mm_andnot_si128(alnum, _mm_cmpgt_epi8(v, _mm_set1_epi8(-1))));
+      if constexpr (kMarkup) {
+        stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
+        c.less |= Bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), lane);
+        c.greater |= Bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), lane);
+        c.quote |= Bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                     _mm_cmpeq_epi8(v, _mm_set1_epi8('\''))),
+                        lane);
+      }
       c.blank |= Bits(_mm_or_si128(gap, feed), lane);
       c.feed |= Bits(feed, lane);
       c.stop |= Bits(stop, lane);
-      c.less |= Bits(
-          _mm_and_si128(markupOn, _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))), lane);
-      c.greater |= Bits(
-          _mm_and_si128(markupOn, _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))), lane);
-      c.quote |= Bits(
-          _mm_and_si128(markupOn,
-                        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
-                                     _mm_cmpeq_epi8(v, _mm_set1_epi8('\'')))),
-          lane);
       c.alnum |= Bits(alnum, lane);
       c.high |= Bits(v, lane);
       c.marks |= Bits(marks, lane);
     }
     classes[block] = c;
+  }
+}
+
+}  // namespace
+
+void ClassifyBlocksSse2(const char* bytes, std::size_t count, bool markup,
+                        BlockClasses* classes) {
+  if (markup) {
+    Classify<true>(bytes, count, classes);
+  } else {
+    Classify<false>(bytes, count, classes);
   }
 }
 
