@@ -53,73 +53,254 @@ std::size_t BlockText::NextClean(std::string_view text, std::size_t from) {
 // break where lines are joined: a tag of text, or one of a block, which
 // stands between words and ends the run of text; 0 for any other markup.
 std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
-                             bool& block) const {
+                             bool& block) {
   if (at + 2 >= text.size()) return 0;
-  const std::size_t end =
-      TagEnd(text, at, std::min(text.size(), at + kLongestTag));
-  if (end == 0) return 0;
-  const std::string_view tag = text.substr(at, end - at);
-  // Joined, the line breaks left become spaces, which a tag's must not.
-  if (joined_ && (std::memchr(tag.data(), '\n', tag.size()) != nullptr ||
-                  std::memchr(tag.data(), '\r', tag.size()) != nullptr))
-    return 0;
-  if (RawElementOf(tag) != nullptr) return 0;
-  block = EndsRun(tag);
-  return end;
+  const bool closing = text[at + 1] == '/';
+  const std::size_t name = at + (closing ? 2 : 1);
+  if (!IsLetter(text[name])) return 0;
+  const std::size_t limit = std::min(text.size(), at + kLongestTag);
+  std::size_t end = TagEndFromBits(text, name + 1, limit);
+  if (end == kSlowTag) {
+    // Past the blocks, the tag is read byte by byte.
+    end = TagEnd(text, at, limit);
+    if (end == 0) return 0;
+    const std::string_view tag = text.substr(at, end - at);
+    // Joined, the line breaks left become spaces, which a tag's must not.
+    if (joined_ && (std::memchr(tag.data(), '\n', tag.size()) != nullptr ||
+                    std::memchr(tag.data(), '\r', tag.size()) != nullptr))
+      return 0;
+    const std::uint8_t kind = TagKindOf(tag);
+    block = (kind & kEndsRun) != 0;
+    return (kind & kOpensRaw) != 0 ? 0 : end;
+  }
+  if (end == 0 || (joined_ && AnyOf(&BlockClasses::feed, at, end))) return 0;
+  const std::size_t length = std::countr_one(AlnumFrom(name));
+  const std::uint8_t kind =
+      length <= 8 && name + 8 <= text.size() && IsNameEnd(text[name + length])
+          ? KindOfName(text.data() + name, length, closing)
+          : TagKindOf(text.substr(at, end - at));
+  block = (kind & kEndsRun) != 0;
+  return (kind & kOpensRaw) != 0 ? 0 : end;
 }
 
-// Classifies the blocks, a few at a time, up to the first byte left to the
-// line joiner: a stop, or a '<' that opens no tag of text. Gives that byte,
-// or the end of the blocks when none.
-std::size_t BlockText::Classify(std::string_view text) {
-  // At first a block alone: the line joiner hands over often in markup.
+// The end of the tag at bit of a block, read from the bits of the 64
+// bytes from it: a tag that ends within them, with values in quotes right
+// after '=', and a name that is not one of the longer names; kSlowTag for
+// any other, which TagAt reads. The text goes on for at least
+// ten bytes past the block.
+[[gnu::always_inline]] inline std::size_t BlockText::QuickTag(
+    std::string_view text, std::size_t at, int bit, const TagBits& bits,
+    bool& block) const {
+  const bool closing = text[at + 1] == '/';
+  const std::size_t name = at + 1 + closing;
+  if (!IsLetter(text[name])) return kSlowTag;
+  const std::uint64_t quotes = bits.quote.From(bit);
+  std::uint64_t ends = bits.greater.From(bit);
+  std::uint64_t first = ends & (~ends + 1);
+  if (first == 0) return kSlowTag;
+  // Each value in quotes before the '>' found: it holds the '>' that ends
+  // the tag no more.
+  for (std::uint64_t inside = quotes & (first - 1); inside != 0;) {
+    const int open = std::countr_zero(inside);
+    if (text[at + open - 1] != '=') return kSlowTag;
+    const std::uint64_t after = quotes & ((~std::uint64_t{0} << open) << 1);
+    const int close = std::countr_zero(after);
+    if (after == 0 || text[at + close] != text[at + open]) return kSlowTag;
+    const std::uint64_t past = (~std::uint64_t{0} << close) << 1;
+    ends &= past;
+    first = ends & (~ends + 1);
+    if (first == 0) return kSlowTag;
+    inside = after & past & (first - 1);
+  }
+  const std::size_t length = std::countr_zero(first) + 1;
+  const std::size_t letters =
+      std::countr_one(bits.alnum.From(bit) >> (1 + closing));
+  // A name with a byte other than a letter or digit is none that a browser
+  // knows, and of the longer names only a few end the run.
+  const bool ended = IsNameEnd(text[name + letters]);
+  std::uint8_t kind = kInline;
+  if (ended && letters <= 8) [[likely]] {
+    kind = KindOfName(text.data() + name, letters, closing);
+  } else if (ended && letters <= 10) {
+    return kSlowTag;
+  }
+  // A carriage return is a stop of its own.
+  if (joined_ && (bits.feed.From(bit) & BitsBelow(length)) != 0) return 0;
+  block = (kind & kEndsRun) != 0;
+  return (kind & kOpensRaw) != 0 ? 0 : at + length;
+}
+
+// The kind of a name of length letters and digits, from 8 bytes at name:
+// keyed at once, in lower case, as the bits of a letter's case and a
+// digit's are the same.
+[[gnu::always_inline]] inline std::uint8_t BlockText::KindOfName(
+    const char* name, std::size_t length, bool closing) {
+  std::uint64_t bytes;
+  std::memcpy(&bytes, name, 8);
+  if constexpr (std::endian::native == std::endian::little)
+    bytes = __builtin_bswap64(bytes);
+  const std::uint8_t kind = kNameTable.KindOf(
+      (bytes | 0x2020202020202020) & (~std::uint64_t{0} << (8 * (8 - length))));
+  // An end tag opens nothing.
+  return kind & ~(closing ? kOpensRaw : 0);
+}
+
+// The end of a tag after its '>', read from the bits of its '>' and quotes
+// from from up to limit, as TagEnd reads its bytes; 0 when it does not end
+// there, kSlowTag when it may end past the blocks.
+std::size_t BlockText::TagEndFromBits(std::string_view text, std::size_t from,
+                                      std::size_t limit) {
+  char quote = 0;
+  for (std::size_t i = from; i < limit;) {
+    const std::size_t block = (i - at_) / 64;
+    if (block == classified_) {
+      if (classified_ == all_) return kSlowTag;
+      ClassifyMore(text);
+    }
+    const std::size_t base = at_ + 64 * block;
+    const BlockClasses& c = classes_[block];
+    std::uint64_t found = (quote != 0 ? c.quote : c.greater | c.quote) &
+                          ~BitsBelow(i - base) &
+                          BitsBelow(std::min<std::size_t>(64, limit - base));
+    if (found == 0) {
+      i = base + 64;
+      continue;
+    }
+    i = base + std::countr_zero(found);
+    const char byte = text[i];
+    if (quote != 0) {
+      if (byte == quote) quote = 0;
+    } else if (byte == '>') {
+      return i + 1;
+    } else {
+      // A quote opens a value only after '=' and blanks.
+      std::size_t before = i - 1;
+      while (IsTagSpace(text[before])) --before;
+      if (text[before] == '=') quote = byte;
+    }
+    ++i;
+  }
+  return 0;
+}
+
+// The letters and digits from at on, in blocks classified.
+std::uint64_t BlockText::AlnumFrom(std::size_t at) const {
+  const std::size_t i = at - at_;
+  const std::size_t block = i / 64;
+  const std::size_t shift = i % 64;
+  std::uint64_t bits = classes_[block].alnum >> shift;
+  if (shift != 0 && block + 1 < classified_)
+    bits |= classes_[block + 1].alnum << (64 - shift);
+  return bits;
+}
+
+bool BlockText::AnyOf(std::uint64_t BlockClasses::*mask, std::size_t from,
+                      std::size_t to) const {
+  for (std::size_t block = (from - at_) / 64; at_ + 64 * block < to; ++block) {
+    const std::size_t base = at_ + 64 * block;
+    std::uint64_t bits = classes_[block].*mask;
+    if (from > base) bits &= ~BitsBelow(from - base);
+    if (to - base < 64) bits &= BitsBelow(to - base);
+    if (bits != 0) return true;
+  }
+  return false;
+}
+
+// Classifies the next blocks: at first a block alone, as the line joiner
+// hands over often in markup, then a few at a time.
+void BlockText::ClassifyMore(std::string_view text) {
   constexpr std::size_t kGroup = 4;
+  const std::size_t block = classified_;
+  const std::size_t group = std::min(block == 0 ? 1 : kGroup, all_ - block);
+  if (block + group <= whole_) {
+    ClassifyBlocks(text.data() + at_ + 64 * block, group, markup_,
+                   classes_ + block);
+  } else {
+    if (block < whole_) {
+      ClassifyBlocks(text.data() + at_ + 64 * block, whole_ - block, markup_,
+                     classes_ + block);
+    }
+    // Past the text, control codes, which stop the blocks.
+    const std::size_t left = text.size() - at_ - 64 * whole_;
+    padded_ = whole_;
+    std::memset(padding_, '\x01', sizeof padding_);
+    std::memcpy(padding_, text.data() + at_ + 64 * whole_, left);
+    ClassifyBlocks(padding_, 1, markup_, classes_ + whole_);
+  }
+  classified_ = block + group;
+}
+
+// Classifies the blocks up to the first byte left to the line joiner: a
+// stop, or a '<' that opens no tag of text. Gives that byte, or the end of
+// the blocks when none.
+std::size_t BlockText::Classify(std::string_view text) {
   const std::size_t left = text.size() - at_;
-  const std::size_t whole = std::min(kBlocks, left / 64);
-  const std::size_t all = std::min(kBlocks, (left + 63) / 64);
+  whole_ = std::min(kBlocks, left / 64);
+  all_ = std::min(kBlocks, (left + 63) / 64);
+  classified_ = 0;
   std::fill(std::begin(tags_), std::end(tags_), 0);
   std::fill(std::begin(walls_), std::end(walls_), 0);
-  for (std::size_t block = 0; block < all;) {
-    const std::size_t group = std::min(block == 0 ? 1 : kGroup, all - block);
-    if (block + group <= whole) {
-      ClassifyBlocks(text.data() + at_ + 64 * block, group, markup_,
-                     classes_ + block);
-    } else {
-      if (block < whole) {
-        ClassifyBlocks(text.data() + at_ + 64 * block, whole - block, markup_,
-                       classes_ + block);
-      }
-      // Past the text, control codes, which stop the blocks.
-      padded_ = whole;
-      std::memset(padding_, '\x01', sizeof padding_);
-      std::memcpy(padding_, text.data() + at_ + 64 * whole, left - 64 * whole);
-      ClassifyBlocks(padding_, 1, markup_, classes_ + whole);
+  // A '<' within a tag read is the tag's.
+  std::size_t afterTag = at_;
+  for (std::size_t block = 0; block < all_; ++block) {
+    // The next block as well, for the tags that reach into it.
+    while (block + 1 >= classified_ && classified_ < all_) ClassifyMore(text);
+    const std::size_t base = at_ + 64 * block;
+    const BlockClasses& c = classes_[block];
+    std::uint64_t stops = c.stop;
+    // The tags that start in the block and end within 64 bytes, in bits of
+    // it and the next one.
+    TagBits bits{};
+    const bool quick = block + 1 < classified_ && base + 74 <= text.size();
+    if (quick) {
+      const BlockClasses& next = classes_[block + 1];
+      bits = {{c.quote, next.quote},
+              {c.greater, next.greater},
+              {c.alnum, next.alnum},
+              {c.feed, next.feed}};
     }
-    for (const std::size_t end = block + group; block < end; ++block) {
-      const std::size_t base = at_ + 64 * block;
-      std::uint64_t stops = classes_[block].stop;
-      for (std::uint64_t less = classes_[block].less; less != 0;) {
-        const int bit = std::countr_zero(less);
-        const std::size_t at = base + bit;
-        less &= less - 1;
-        if (at + 1 < text.size() && !MayOpenTag(text[at + 1])) continue;
-        bool wall = false;
-        const std::size_t tag = TagAt(text, at, wall);
-        if (tag == 0) {
-          stops |= std::uint64_t{1} << bit;
-          break;
+    Pair tags{};
+    Pair walls{};
+    for (std::uint64_t less = c.less; less != 0;) {
+      const int bit = std::countr_zero(less);
+      const std::size_t at = base + bit;
+      less &= less - 1;
+      if (at < afterTag) continue;
+      bool wall = false;
+      std::size_t tag = kSlowTag;
+      if (quick) {
+        tag = QuickTag(text, at, bit, bits, wall);
+        if (tag != kSlowTag && tag != 0) {
+          const Pair range = Pair::Of(tag - at, bit);
+          tags.Add(range, ~std::uint64_t{0});
+          walls.Add(range, wall ? ~std::uint64_t{0} : 0);
+          afterTag = tag;
+          continue;
         }
-        SetRange(tags_, at, tag);
-        if (wall) SetRange(walls_, at, tag);
       }
-      if (stops != 0) {
-        count_ = end;
-        return base + std::countr_zero(stops);
+      if (tag == kSlowTag) {
+        if (at + 1 < text.size() && !MayOpenTag(text[at + 1])) continue;
+        tag = TagAt(text, at, wall);
       }
+      if (tag == 0) {
+        stops |= std::uint64_t{1} << bit;
+        break;
+      }
+      SetRange(tags_, at, tag);
+      if (wall) SetRange(walls_, at, tag);
+      afterTag = tag;
+    }
+    tags_[block] |= tags.low;
+    tags_[block + 1] |= tags.high;
+    walls_[block] |= walls.low;
+    walls_[block + 1] |= walls.high;
+    if (stops != 0) {
+      count_ = classified_;
+      return base + std::countr_zero(stops);
     }
   }
-  count_ = all;
-  return at_ + 64 * all;
+  count_ = all_;
+  return at_ + 64 * all_;
 }
 
 // The ASCII letters and digits of a block, looked at only here, near the
@@ -224,21 +405,32 @@ std::size_t BlockText::AfterLast(const std::uint64_t* bits, std::size_t at,
 WordTie BlockText::TaggedTie(std::string_view text, std::size_t start,
                              std::size_t& end) const {
   char visible[kLongestTyingWord];
-  std::size_t count = 0;
+  int count = 0;
   bool afterTag = false;
-  for (end = start; end < end_ && !IsBetween(end); ++end) {
-    if (Bit(tags_, end)) {
-      afterTag = true;
-      continue;
+  for (end = start; end < end_;) {
+    // The word's bytes among the next 64, and of those the ones shown.
+    const std::uint64_t between = Window(between_, end);
+    const std::size_t length = std::min<std::size_t>(
+        end_ - end, between == 0 ? 64 : std::countr_zero(between));
+    if (length == 0) break;
+    const std::uint64_t tags = Window(tags_, end);
+    std::uint64_t shown = ~tags & BitsBelow(length);
+    if (count + std::popcount(shown) > kLongestTyingWord) return WordTie::kNone;
+    const std::uint64_t afterTags = (tags << 1) | (afterTag ? 1 : 0);
+    for (; shown != 0; shown &= shown - 1) {
+      const int bit = std::countr_zero(shown);
+      const char c = text[end + bit];
+      visible[count++] = ((afterTags >> bit) & 1) != 0 &&
+                                 (static_cast<unsigned char>(c) & 0xC0) == 0x80
+                             ? 'a'
+                             : c;
     }
-    if (count == kLongestTyingWord) return WordTie::kNone;
-    const char c = text[end];
-    visible[count++] =
-        afterTag && (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? 'a' : c;
-    afterTag = false;
+    afterTag = ((tags >> (length - 1)) & 1) != 0;
+    end += length;
+    if (length < 64) break;
   }
   if (end == end_ || count == 0) return WordTie::kNone;
-  return TieOf({visible, count});
+  return TieOf({visible, static_cast<std::size_t>(count)});
 }
 
 // The first byte of the gap that ends before word, where the word before it

@@ -285,7 +285,7 @@ std::size_t LineJoiner::AfterWord(std::string_view text, std::size_t at,
     const std::size_t close = WholeTag(text, end);
     if (close == 0 || text[end + 1] == '!' || text[end + 1] == '?') return at;
     const std::string_view tag = text.substr(end, close - end);
-    if (RawElementOf(tag) != nullptr || EndsRun(tag)) return at;
+    if (TagKindOf(tag) != kInline) return at;
     untied += tag;
     tied += tag;
     end = close;

@@ -156,6 +156,44 @@ std::string GeneratedLineBreaks(std::mt19937& random) {
   return Generated(random, kPieces, 400);
 }
 
+// Texts as pages and chats have them: words, gaps and tags of every kind a
+// tag's bits may read, with values in quotes, names of every length, case
+// and kind, and line breaks within, and few pieces that stop the blocks.
+std::string GeneratedPage(std::mt19937& random) {
+  static constexpr std::string_view kPieces[] = {
+      "w ",
+      "kotek ",
+      "domek ",
+      "a\n",
+      " ",
+      "\n",
+      "<p>",
+      "</p>",
+      "<b>",
+      "</b>",
+      "<a href=\"x\" title='y > z'>",
+      "</a>",
+      "<div class=\"a\" id='b'>",
+      "</div>",
+      "<p class = \"x\">",
+      "<img src=\"a.png\" alt=\"w domu\">",
+      "<jack_>",
+      "<e-girl>",
+      "<H1>",
+      "</h1>",
+      "<blockquote>",
+      "</BLOCKQUOTE>",
+      "<figcaption x>",
+      "<plaintexts>",
+      "<code>",
+      "</code>",
+      "<a\nhref=x>",
+      "<x title=\"a>",
+      "&nbsp;",
+      "<"};
+  return Generated(random, kPieces, 600);
+}
+
 // Each text is also fed in four blocks, split at random.
 void CheckGenerated(std::string (*generate)(std::mt19937&), unsigned seed,
                     int count) {
@@ -180,6 +218,10 @@ TEST(ConversionProperties, HoldForGeneratedProse) {
 
 TEST(ConversionProperties, HoldForEveryLineBreak) {
   CheckGenerated(GeneratedLineBreaks, 1310, 2000);
+}
+
+TEST(ConversionProperties, HoldForGeneratedPages) {
+  CheckGenerated(GeneratedPage, 2026, 3000);
 }
 
 // Texts the fuzzer found, each named after what it showed.

@@ -20,6 +20,12 @@ struct BlockClasses {
   std::uint64_t stop;
   // '<', with markup: a stop when a tag may start at it.
   std::uint64_t less;
+  // With markup, '>' and the quotes '"' and '\'': where a tag may end, and
+  // where a value that may hold a '>' starts and ends.
+  std::uint64_t greater;
+  std::uint64_t quote;
+  // With markup, ASCII letters and digits: the names of tags.
+  std::uint64_t alnum;
   // Bytes above 0x7F.
   std::uint64_t high;
   // The lead bytes 0xC2 and 0xE2 of the marks above 0x7F.

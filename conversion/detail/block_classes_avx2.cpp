@@ -29,6 +29,13 @@ namespace {
   return _mm256_and_si256(low, high);
 }
 
+// The bytes from low to high, as unsigned values.
+[[gnu::target("avx2")]] inline __m256i Between(__m256i v, char low, char high) {
+  const __m256i above = _mm256_sub_epi8(v, _mm256_set1_epi8(low));
+  const __m256i span = _mm256_set1_epi8(static_cast<char>(high - low));
+  return _mm256_cmpeq_epi8(_mm256_min_epu8(above, span), above);
+}
+
 // The bytes with no bit of mask set, as bits.
 [[gnu::target("avx2")]] inline std::uint32_t NoneOf(__m256i v, char mask) {
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(
@@ -55,9 +62,19 @@ template <bool kMarkup>
   __m256i stop = _mm256_or_si256(
       _mm256_andnot_si256(_mm256_or_si256(feed, tab), control), lead);
   std::uint32_t less = 0;
+  std::uint32_t greater = 0;
+  std::uint32_t quote = 0;
+  std::uint32_t alnum = 0;
   if constexpr (kMarkup) {
     stop = _mm256_or_si256(stop, _mm256_cmpeq_epi8(v, _mm256_set1_epi8('&')));
     less = BitsOf(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('<')));
+    greater = BitsOf(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('>')));
+    quote =
+        BitsOf(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('"')),
+                               _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\''))));
+    alnum = BitsOf(_mm256_or_si256(
+        Between(v, '0', '9'),
+        Between(_mm256_or_si256(v, _mm256_set1_epi8(0x20)), 'a', 'z')));
   }
   const __m256i rows = MarkRows(v);
   return {
@@ -65,6 +82,9 @@ template <bool kMarkup>
       .feed = BitsOf(feed),
       .stop = BitsOf(stop),
       .less = less,
+      .greater = greater,
+      .quote = quote,
+      .alnum = alnum,
       .high = BitsOf(v),
       .leads = BitsOf(_mm256_or_si256(
           lead, _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\xE2')))),
@@ -87,6 +107,9 @@ template <bool kMarkup>
         .feed = join(low.feed, high.feed),
         .stop = join(low.stop, high.stop),
         .less = join(low.less, high.less),
+        .greater = join(low.greater, high.greater),
+        .quote = join(low.quote, high.quote),
+        .alnum = join(low.alnum, high.alnum),
         .high = join(low.high, high.high),
         .leads = join(low.leads, high.leads),
         .opening = join(low.opening, high.opening),

@@ -17,8 +17,11 @@ enum Flag : std::uint16_t {
   kLess = 16,
   kHigh = 32,
   kLead = 64,
+  kAlnum = 128,
   kOpening = 256,
   kClosing = 512,
+  kGreater = 1024,
+  kQuote = 2048,
 };
 
 constexpr std::array<std::uint16_t, 256> kFlags = [] {
@@ -31,6 +34,11 @@ constexpr std::array<std::uint16_t, 256> kFlags = [] {
     if ((byte < 0x20 && byte != '\t' && !lineBreak) || byte == 0xC2) f |= kStop;
     if (byte == '&') f |= kMarkupStop;
     if (byte == '<') f |= kLess;
+    if (byte == '>') f |= kGreater;
+    if (byte == '"' || byte == '\'') f |= kQuote;
+    const unsigned folded = byte | 0x20;
+    if ((byte >= '0' && byte <= '9') || (folded >= 'a' && folded <= 'z'))
+      f |= kAlnum;
     if (byte >= 0x80) f |= kHigh;
     if (byte == 0xC2 || byte == 0xE2) f |= kLead;
     switch (kByteClasses[byte]) {
@@ -63,6 +71,9 @@ void ClassifyBlocksPortable(const char* bytes, std::size_t count, bool markup,
       if (f & kFeed) c.feed |= bit;
       if ((f & kStop) || (markup && (f & kMarkupStop))) c.stop |= bit;
       if (markup && (f & kLess)) c.less |= bit;
+      if (markup && (f & kGreater)) c.greater |= bit;
+      if (markup && (f & kQuote)) c.quote |= bit;
+      if (markup && (f & kAlnum)) c.alnum |= bit;
       if (f & kHigh) c.high |= bit;
       if (f & kLead) c.leads |= bit;
       if (f & kOpening) c.opening |= bit;

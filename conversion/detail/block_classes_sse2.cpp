@@ -28,13 +28,13 @@ inline __m128i AnyOf(__m128i v, const char (&chars)[kCount]) {
   return any;
 }
 
-}  // namespace
-
-void ClassifyBlocksSse2(const char* bytes, std::size_t count, bool markup,
-                        BlockClasses* classes) {
-  const __m128i markupOn = _mm_set1_epi8(markup ? -1 : 0);
+// With markup or without, known when built: without, its masks stay empty.
+template <bool kMarkup>
+void Classify(const char* bytes, std::size_t count, BlockClasses* classes) {
   for (std::size_t block = 0; block < count; ++block) {
     BlockClasses c{};
+    // Unrolled, each lane's masks go to their place with a constant shift.
+#pragma GCC unroll 4
     for (int lane = 0; lane < 4; ++lane) {
       const __m128i v = _mm_loadu_si128(
           reinterpret_cast<const __m128i*>(bytes + 64 * block + 16 * lane));
@@ -44,15 +44,22 @@ void ClassifyBlocksSse2(const char* bytes, std::size_t count, bool markup,
                                        _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
       const __m128i control = Between(v, '\0', '\x1F');
       const __m128i lead = _mm_cmpeq_epi8(v, _mm_set1_epi8('\xC2'));
-      const __m128i stop = _mm_or_si128(
-          _mm_or_si128(_mm_andnot_si128(_mm_or_si128(feed, gap), control),
-                       lead),
-          _mm_and_si128(markupOn, _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))));
+      __m128i stop = _mm_or_si128(
+          _mm_andnot_si128(_mm_or_si128(feed, gap), control), lead);
+      if constexpr (kMarkup) {
+        stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
+        c.less |= Bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), lane);
+        c.greater |= Bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), lane);
+        c.quote |= Bits(AnyOf(v, "\"'"), lane);
+        c.alnum |=
+            Bits(_mm_or_si128(
+                     Between(v, '0', '9'),
+                     Between(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z')),
+                 lane);
+      }
       c.blank |= Bits(_mm_or_si128(gap, feed), lane);
       c.feed |= Bits(feed, lane);
       c.stop |= Bits(stop, lane);
-      c.less |= Bits(
-          _mm_and_si128(markupOn, _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))), lane);
       c.high |= Bits(v, lane);
       c.leads |= Bits(
           _mm_or_si128(lead, _mm_cmpeq_epi8(v, _mm_set1_epi8('\xE2'))), lane);
@@ -60,6 +67,17 @@ void ClassifyBlocksSse2(const char* bytes, std::size_t count, bool markup,
       c.closing |= Bits(AnyOf(v, ".,;:!?)]}-|"), lane);
     }
     classes[block] = c;
+  }
+}
+
+}  // namespace
+
+void ClassifyBlocksSse2(const char* bytes, std::size_t count, bool markup,
+                        BlockClasses* classes) {
+  if (markup) {
+    Classify<true>(bytes, count, classes);
+  } else {
+    Classify<false>(bytes, count, classes);
   }
 }
 

@@ -48,7 +48,43 @@ class BlockText {
   static constexpr std::size_t kRoom = 6 * 64 * kBlocks + 128;
 
   std::size_t Classify(std::string_view text);
-  std::size_t TagAt(std::string_view text, std::size_t at, bool& block) const;
+  void ClassifyMore(std::string_view text);
+  std::size_t TagAt(std::string_view text, std::size_t at, bool& block);
+  static constexpr std::size_t kSlowTag = ~std::size_t{0};
+  // Bits of a block and of the next one.
+  struct Pair {
+    std::uint64_t low;
+    std::uint64_t high;
+    // The 64 bits from bit on.
+    std::uint64_t From(int bit) const {
+      return (low >> bit) | ((high << 1) << (63 - bit));
+    }
+    // A run of length bits, from 1 to 64, from bit on.
+    static Pair Of(std::size_t length, int bit) {
+      const std::uint64_t run = ~std::uint64_t{0} >> (64 - length);
+      return {run << bit, (run >> 1) >> (63 - bit)};
+    }
+    void Add(const Pair& bits, std::uint64_t mask) {
+      low |= bits.low & mask;
+      high |= bits.high & mask;
+    }
+  };
+  struct TagBits {
+    Pair quote;
+    Pair greater;
+    Pair alnum;
+    Pair feed;
+  };
+  std::size_t QuickTag(std::string_view text, std::size_t at, int bit,
+                       const TagBits& bits, bool& block) const;
+  static std::uint8_t KindOfName(const char* name, std::size_t length,
+                                 bool closing);
+  std::size_t TagEndFromBits(std::string_view text, std::size_t from,
+                             std::size_t limit);
+  std::uint64_t AlnumFrom(std::size_t at) const;
+  // Whether a byte from from to to, in blocks classified, is in mask.
+  bool AnyOf(std::uint64_t BlockClasses::*mask, std::size_t from,
+             std::size_t to) const;
   void Separators();
   std::size_t AfterLast(const std::uint64_t* bits, std::size_t at,
                         bool clear) const;
@@ -121,6 +157,11 @@ class BlockText {
   std::size_t end_ = 0;
   std::size_t stop_ = 0;
   std::size_t count_ = 0;
+  // The blocks of the plan's text: whole ones, with the last one in
+  // padding_, and those classified so far.
+  std::size_t whole_ = 0;
+  std::size_t all_ = 0;
+  std::size_t classified_ = 0;
   std::size_t padded_ = kBlocks;
   BlockClasses classes_[kBlocks];
   // Bit per byte: the first bytes of tied gaps, the bytes of a gap that go,

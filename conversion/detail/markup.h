@@ -160,28 +160,49 @@ constexpr std::uint64_t NameKey(std::string_view name) {
   return key;
 }
 
-// The keys of the names in kBlockNames of up to eight bytes, each in its
-// own place of a table: at the top bits of the key times a multiplier that
-// gives no two keys the same place, found once by trying.
-struct BlockTable {
+// What a tag's name makes of it in a line of text.
+enum TagKind : std::uint8_t {
+  // It lies within the line, as the tags of text do.
+  kInline = 0,
+  // It ends the run of text.
+  kEndsRun = 1,
+  // Its start tag opens a raw element.
+  kOpensRaw = 2,
+};
+
+// The kinds of the names of up to eight bytes, each key in its own place of
+// a table: at the top bits of the key times a multiplier that gives no two
+// keys the same place, found once by trying.
+struct NameTable {
   static constexpr int kBits = 10;
   std::uint64_t multiplier = 0;
   std::array<std::uint64_t, 1 << kBits> keys{};
+  std::array<std::uint8_t, 1 << kBits> kinds{};
   constexpr std::size_t PlaceOf(std::uint64_t key) const {
     return static_cast<std::size_t>((key * multiplier) >> (64 - kBits));
   }
+  // A key that is no name's has the kind of a name a browser does not know;
+  // without a branch, as the names of a page come in no order.
+  std::uint8_t KindOf(std::uint64_t key) const {
+    const std::size_t place = PlaceOf(key);
+    return kinds[place] & static_cast<std::uint8_t>(-(keys[place] == key));
+  }
 };
-inline constexpr BlockTable kBlockTable = [] {
+inline constexpr NameTable kNameTable = [] {
   for (std::uint64_t seed = 1;; ++seed) {
-    BlockTable table;
+    NameTable table;
     table.multiplier = seed * 0x9E3779B97F4A7C15 | 1;
     bool taken = false;
-    for (const std::string_view name : kBlockNames) {
-      if (name.size() > 8) continue;
-      std::uint64_t& place = table.keys[table.PlaceOf(NameKey(name))];
-      taken |= place != 0;
-      place = NameKey(name);
-    }
+    const auto add = [&](std::string_view name, TagKind kind) {
+      const std::uint64_t key = NameKey(name);
+      const std::size_t place = table.PlaceOf(key);
+      taken |= table.keys[place] != 0 && table.keys[place] != key;
+      table.keys[place] = key;
+      table.kinds[place] |= kind;
+    };
+    for (const std::string_view name : kBlockNames)
+      if (name.size() <= 8) add(name, kEndsRun);
+    for (const RawElement& element : kRawElements) add(element.name, kOpensRaw);
     if (!taken) return table;
   }
 }();
@@ -199,10 +220,12 @@ inline constexpr std::array<unsigned char, 256> kNameBytes = [] {
   return bytes;
 }();
 
-// True when a whole start or end tag ends the run of text: its name, in any
-// case, is one of kBlockNames.
-inline bool EndsRun(std::string_view tag) {
-  std::size_t at = tag[1] == '/' ? 2 : 1;
+// The kind of a whole start or end tag, from its name in any case: the
+// raw elements of kRawElements open with their start tags, and the names of
+// kBlockNames end the run of text.
+inline std::uint8_t TagKindOf(std::string_view tag) {
+  const bool closing = tag[1] == '/';
+  std::size_t at = closing ? 2 : 1;
   const std::size_t from = at;
   std::uint64_t key = 0;
   for (; at < tag.size(); ++at) {
@@ -210,25 +233,33 @@ inline bool EndsRun(std::string_view tag) {
     if (lower == 0) {
       // A browser reads a NUL of a name as U+FFFD: no name it knows, while
       // in the key it would stand for the end of a shorter name.
-      if (tag[at] == '\0') return false;
+      if (tag[at] == '\0') return kInline;
       break;
     }
     if (at - from == 8) {
-      // A longer name, of which three end the run.
+      // A longer name, of which three end the run and none is raw.
       std::size_t end = at;
       while (end < tag.size() && !IsNameEnd(tag[end])) ++end;
-      if (end - from > 10) return false;
+      if (end - from > 10) return kInline;
       char name[10];
       for (std::size_t i = from; i < end; ++i) name[i - from] = Lower(tag[i]);
       const std::string_view longName(name, end - from);
       return std::find(std::begin(kLongBlockNames), std::end(kLongBlockNames),
-                       longName) != std::end(kLongBlockNames);
+                       longName) != std::end(kLongBlockNames)
+                 ? kEndsRun
+                 : kInline;
     }
     key = key << 8 | lower;
   }
-  if (at == from) return false;
+  if (at == from) return kInline;
   key <<= 8 * (8 - (at - from));
-  return kBlockTable.keys[kBlockTable.PlaceOf(key)] == key;
+  const std::uint8_t kind = kNameTable.KindOf(key);
+  return closing ? kind & ~kOpensRaw : kind;
+}
+
+// True when a whole start or end tag ends the run of text.
+inline bool EndsRun(std::string_view tag) {
+  return (TagKindOf(tag) & kEndsRun) != 0;
 }
 
 }  // namespace lumvik::detail
