@@ -81,12 +81,15 @@ struct Part {
   std::string_view Converted() const {
     return {data.get(), size - (endsAtCut ? 1 : 0)};
   }
+  // Grows at least twofold, so that a part read on a little at a time is
+  // not copied at every step.
   void Reserve(std::size_t least) {
     if (capacity >= least) return;
-    auto grown = std::make_unique_for_overwrite<char[]>(least);
+    const std::size_t grownSize = std::max(least, 2 * capacity);
+    auto grown = std::make_unique_for_overwrite<char[]>(grownSize);
     if (size != 0) std::memcpy(grown.get(), data.get(), size);
     data = std::move(grown);
-    capacity = least;
+    capacity = grownSize;
   }
 };
 
