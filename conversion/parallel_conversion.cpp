@@ -17,8 +17,9 @@ namespace lumvik {
 
 namespace {
 
-// Bytes before and after a cut that tell whether it is one.
-constexpr std::size_t kBefore = 3;
+// Bytes before and after a cut that tell whether it is one: two letters and
+// a line feed, or a CRLF, before it.
+constexpr std::size_t kBefore = 4;
 constexpr std::size_t kAfter = 2;
 // A part is read on this far at a time past its size until a cut ends it,
 // mostly within a few lines, and at most to this many times its size.
@@ -34,8 +35,8 @@ bool IsAsciiLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// The first cut in [from, to) of bytes: a place just after a line feed with
-// two letters on each side of it; npos when there is none.
+// The first cut in [from, to) of bytes: a place just after a line feed or a
+// CRLF with two letters on each side of it; npos when there is none.
 std::size_t FirstCut(std::string_view bytes, std::size_t from, std::size_t to) {
   from = std::max(from, kBefore);
   to = std::min(to, bytes.size() - std::min(bytes.size(), kAfter - 1));
@@ -45,8 +46,9 @@ std::size_t FirstCut(std::string_view bytes, std::size_t from, std::size_t to) {
     at = static_cast<std::size_t>(static_cast<const char*>(feed) -
                                   bytes.data()) +
          1;
-    if (at < to && IsAsciiLetter(bytes[at - 3]) &&
-        IsAsciiLetter(bytes[at - 2]) && IsAsciiLetter(bytes[at]) &&
+    const std::size_t line = bytes[at - 2] == '\r' ? at - 1 : at;
+    if (at < to && IsAsciiLetter(bytes[line - 3]) &&
+        IsAsciiLetter(bytes[line - 2]) && IsAsciiLetter(bytes[at]) &&
         IsAsciiLetter(bytes[at + 1]))
       return at;
   }

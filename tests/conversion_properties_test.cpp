@@ -260,6 +260,8 @@ TEST(ConversionProperties, HoldAtCutsInHardPlaces) {
       {"before a standing dash", "kot ab\ncd - ef\ngh"},
       {"before a standing closing mark", "kot ab\ncd ? ef\ngh"},
       {"after a CRLF and a lone CR", "w ab\r\ncd\ref\ngh i"},
+      {"at CRLFs after a one-character word and an empty line",
+       "kot i \r\nab\r\ncd w\r\n\r\nab\r\ncd"},
       {"after an inline tag", "<b>w</b>ab\ncd <i>i</i>\nab\ncd"},
       {"after a block tag", "<p>a</p>ab\ncd</p>\nab\ncd"},
   };
