@@ -10,6 +10,10 @@ InstructionSet Best() {
 #if defined(LUMVIK_PORTABLE_CLASSIFY)
   return InstructionSet::kPortable;
 #elif defined(__x86_64__)
+#if !defined(LUMVIK_FORCE_SSE2) && !defined(LUMVIK_FORCE_AVX2)
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+    return InstructionSet::kAvx512;
+#endif
 #if !defined(LUMVIK_FORCE_SSE2)
   if (__builtin_cpu_supports("avx2")) return InstructionSet::kAvx2;
 #endif
@@ -22,6 +26,8 @@ InstructionSet Best() {
 Kernel KernelOf(InstructionSet set) {
   switch (set) {
 #if defined(__x86_64__)
+    case InstructionSet::kAvx512:
+      return &ClassifyBlocksAvx512;
     case InstructionSet::kAvx2:
       return &ClassifyBlocksAvx2;
     case InstructionSet::kSse2:

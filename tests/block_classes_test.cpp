@@ -99,6 +99,12 @@ TEST(BlockClasses, Avx2EqualsPortable) {
     GTEST_SKIP() << "the processor has no AVX2";
   ExpectSameClasses(&lumvik::detail::ClassifyBlocksAvx2);
 }
+
+TEST(BlockClasses, Avx512EqualsPortable) {
+  if (!__builtin_cpu_supports("avx512f") || !__builtin_cpu_supports("avx512bw"))
+    GTEST_SKIP() << "the processor has no AVX-512BW";
+  ExpectSameClasses(&lumvik::detail::ClassifyBlocksAvx512);
+}
 #endif
 
 }  // namespace

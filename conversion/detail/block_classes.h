@@ -1,7 +1,7 @@
 // The classes of whole 64-byte blocks as bit masks, bit i for byte i, in
 // one call for many blocks, with the best instructions the processor has:
-// AVX2 or SSE2 on x86-64, plain code elsewhere. The kernels live in
-// block_classes_*.cpp, each built for its instructions alone.
+// AVX-512BW, AVX2 or SSE2 on x86-64, plain code elsewhere. The kernels
+// live in block_classes_*.cpp, each built for its instructions alone.
 #pragma once
 
 #include <cstddef>
@@ -36,10 +36,10 @@ struct BlockClasses {
   std::uint64_t closing;
 };
 
-enum class InstructionSet { kPortable, kSse2, kAvx2 };
+enum class InstructionSet { kPortable, kSse2, kAvx2, kAvx512 };
 
 // The set the blocks are classified with: the best one the processor has,
-// unless the build asks for the portable code or for SSE2.
+// unless the build asks for the portable code, for SSE2 or for AVX2.
 InstructionSet ChosenInstructionSet();
 
 // Classifies count blocks of 64 bytes from bytes on.
@@ -53,5 +53,7 @@ void ClassifyBlocksSse2(const char* bytes, std::size_t count, bool markup,
                         BlockClasses* classes);
 void ClassifyBlocksAvx2(const char* bytes, std::size_t count, bool markup,
                         BlockClasses* classes);
+void ClassifyBlocksAvx512(const char* bytes, std::size_t count, bool markup,
+                          BlockClasses* classes);
 
 }  // namespace lumvik::detail
