@@ -628,6 +628,19 @@ void BlockText::Write(std::string_view text, std::string& out) {
     }
     // Byte i of the block goes to at + i.
     char* at = to;
+    // Most blocks of prose only tie: each tie widens its one byte by five,
+    // and the rest follows, which may be read up to 128 bytes on.
+    if (((drop | space_[block]) & BitsBelow(length)) == 0) {
+      do {
+        const int event = std::countr_zero(events);
+        events &= events - 1;
+        std::memcpy(at + event, kWritten[1], 8);
+        at += kEntity.size() - 1;
+        std::memcpy(at + event + 1, rest + event + 1, 64);
+      } while (events != 0);
+      to = at + length;
+      continue;
+    }
     while (events != 0) {
       const int event = std::countr_zero(events);
       const bool tie = (tied >> event) & 1;
