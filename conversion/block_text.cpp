@@ -610,7 +610,12 @@ void BlockText::Write(std::string_view text, std::string& out) {
     const std::size_t length = std::min<std::size_t>(64, end_ - base);
     const std::uint64_t tied = tied_[block];
     const std::uint64_t drop = drop_[block];
-    std::uint64_t events = (tied | drop | space_[block]) & BitsBelow(length);
+    const std::uint64_t written = tied | space_[block];
+    // Each event writes at its byte and drops the run of bytes after it
+    // that go; a run that follows no event is an event of its own. So the
+    // events are known before the first is written.
+    std::uint64_t events =
+        (written | (drop & ~((written | drop) << 1))) & BitsBelow(length);
     std::memcpy(to, from, 64);
     if (events == 0) {
       to += length;
@@ -628,32 +633,18 @@ void BlockText::Write(std::string_view text, std::string& out) {
     }
     // Byte i of the block goes to at + i.
     char* at = to;
-    // Most blocks of prose only tie: each tie widens its one byte by five,
-    // and the rest follows, which may be read up to 128 bytes on.
-    if (((drop | space_[block]) & BitsBelow(length)) == 0) {
-      do {
-        const int event = std::countr_zero(events);
-        events &= events - 1;
-        std::memcpy(at + event, kWritten[1], 8);
-        at += kEntity.size() - 1;
-        std::memcpy(at + event + 1, rest + event + 1, 64);
-      } while (events != 0);
-      to = at + length;
-      continue;
-    }
-    while (events != 0) {
+    do {
       const int event = std::countr_zero(events);
+      events &= events - 1;
       const bool tie = (tied >> event) & 1;
+      const int kept = (written >> event) & 1;
       std::memcpy(at + event, kWritten[tie], 8);
-      at += tie ? kEntity.size() - 1 : 0;
-      std::size_t next = event + (((tied | space_[block]) >> event) & 1);
-      // The bytes that go after it, all at once.
-      const std::size_t gone = next == 64 ? 0 : std::countr_one(drop >> next);
-      at -= gone;
-      next += gone;
-      events &= ~BitsBelow(next);
-      if (next < length) std::memcpy(at + next, rest + next, 64);
-    }
+      const int gone = std::countr_one((drop >> event) >> kept);
+      const int widened = tie ? static_cast<int>(kEntity.size()) - 1 : 0;
+      at += widened - gone;
+      const int next = event + kept + gone;
+      std::memcpy(at + next, rest + next, 64);
+    } while (events != 0);
     to = at + length;
   }
   // Joined, every line break left is a space: those of tags stop the
