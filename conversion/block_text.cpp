@@ -484,11 +484,22 @@ void BlockText::Decide(std::string_view text) {
          marks &= marks - 1)
       TieBefore(text, base + std::countr_zero(marks));
     // Longer words that may tie: those of marks that open or close, and
-    // short ones of bytes above 0x7F.
+    // short ones of bytes above 0x7F. Of ASCII, a word of closing marks
+    // goes on with another, and one of opening marks with another or with
+    // one byte at most; past the blocks classified, any byte may follow.
+    const bool last = block + 1 >= count_;
+    const BlockClasses& after = classes_[last ? block : block + 1];
+    const auto second = [&](std::uint64_t now, std::uint64_t then) {
+      return (now >> 1) | ((last ? ~std::uint64_t{0} : then) << 63);
+    };
+    const std::uint64_t ofMarks =
+        (c.closing & second(c.closing | c.high, after.closing | after.high)) |
+        (c.opening & (second(c.opening | c.high, after.opening | after.high) |
+                      (ends >> 1) | (nextEnds << 63)));
     std::uint64_t candidates =
         (tagged_[block] & limit) |
-        (starts & ~single &
-         (c.opening | c.closing | (c.high & shortWords) | c.leads) & untagged);
+        (starts & ~single & (ofMarks | (c.high & shortWords) | c.leads) &
+         untagged);
     before = blank;
     for (; candidates != 0; candidates &= candidates - 1) {
       const int bit = std::countr_zero(candidates);
