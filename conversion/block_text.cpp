@@ -484,9 +484,10 @@ void BlockText::Decide(std::string_view text) {
          marks &= marks - 1)
       TieBefore(text, base + std::countr_zero(marks));
     // Longer words that may tie: those of marks that open or close, and
-    // short ones of bytes above 0x7F. Of ASCII, a word of closing marks
-    // goes on with another, and one of opening marks with another or with
-    // one byte at most; past the blocks classified, any byte may follow.
+    // short ones of bytes above 0x7F. After an ASCII closing mark, such a
+    // word goes on with a mark of its kind or a byte above 0x7F; after an
+    // opening one, with either or with its last byte. Past the blocks
+    // classified, any byte may follow.
     const bool last = block + 1 >= count_;
     const BlockClasses& after = classes_[last ? block : block + 1];
     const auto second = [&](std::uint64_t now, std::uint64_t then) {
@@ -624,7 +625,8 @@ void BlockText::Write(std::string_view text, std::string& out) {
     const std::uint64_t written = tied | space_[block];
     // Each event writes at its byte and drops the run of bytes after it
     // that go; a run that follows no event is an event of its own. So the
-    // events are known before the first is written.
+    // events are known before the first is written, and each copy starts
+    // at most 64 bytes on.
     std::uint64_t events =
         (written | (drop & ~((written | drop) << 1))) & BitsBelow(length);
     std::memcpy(to, from, 64);
