@@ -484,11 +484,23 @@ void BlockText::Decide(std::string_view text) {
          marks &= marks - 1)
       TieBefore(text, base + std::countr_zero(marks));
     // Longer words that may tie: those of marks that open or close, and
-    // short ones of bytes above 0x7F.
+    // short ones of bytes above 0x7F. After an ASCII closing mark, such a
+    // word goes on with a mark of its kind or a byte above 0x7F; after an
+    // opening one, with either or with its last byte. Past the blocks
+    // classified, any byte may follow.
+    const bool last = block + 1 >= count_;
+    const BlockClasses& after = classes_[last ? block : block + 1];
+    const auto second = [&](std::uint64_t now, std::uint64_t then) {
+      return (now >> 1) | ((last ? ~std::uint64_t{0} : then) << 63);
+    };
+    const std::uint64_t ofMarks =
+        (c.closing & second(c.closing | c.high, after.closing | after.high)) |
+        (c.opening & (second(c.opening | c.high, after.opening | after.high) |
+                      (ends >> 1) | (nextEnds << 63)));
     std::uint64_t candidates =
         (tagged_[block] & limit) |
-        (starts & ~single &
-         (c.opening | c.closing | (c.high & shortWords) | c.leads) & untagged);
+        (starts & ~single & (ofMarks | (c.high & shortWords) | c.leads) &
+         untagged);
     before = blank;
     for (; candidates != 0; candidates &= candidates - 1) {
       const int bit = std::countr_zero(candidates);
@@ -610,7 +622,13 @@ void BlockText::Write(std::string_view text, std::string& out) {
     const std::size_t length = std::min<std::size_t>(64, end_ - base);
     const std::uint64_t tied = tied_[block];
     const std::uint64_t drop = drop_[block];
-    std::uint64_t events = (tied | drop | space_[block]) & BitsBelow(length);
+    const std::uint64_t written = tied | space_[block];
+    // Each event writes at its byte and drops the run of bytes after it
+    // that go; a run that follows no event is an event of its own. So the
+    // events are known before the first is written, and each copy starts
+    // at most 64 bytes on.
+    std::uint64_t events =
+        (written | (drop & ~((written | drop) << 1))) & BitsBelow(length);
     std::memcpy(to, from, 64);
     if (events == 0) {
       to += length;
@@ -628,19 +646,18 @@ void BlockText::Write(std::string_view text, std::string& out) {
     }
     // Byte i of the block goes to at + i.
     char* at = to;
-    while (events != 0) {
+    do {
       const int event = std::countr_zero(events);
+      events &= events - 1;
       const bool tie = (tied >> event) & 1;
+      const int kept = (written >> event) & 1;
       std::memcpy(at + event, kWritten[tie], 8);
-      at += tie ? kEntity.size() - 1 : 0;
-      std::size_t next = event + (((tied | space_[block]) >> event) & 1);
-      // The bytes that go after it, all at once.
-      const std::size_t gone = next == 64 ? 0 : std::countr_one(drop >> next);
-      at -= gone;
-      next += gone;
-      events &= ~BitsBelow(next);
-      if (next < length) std::memcpy(at + next, rest + next, 64);
-    }
+      const int gone = std::countr_one((drop >> event) >> kept);
+      const int widened = tie ? static_cast<int>(kEntity.size()) - 1 : 0;
+      at += widened - gone;
+      const int next = event + kept + gone;
+      std::memcpy(at + next, rest + next, 64);
+    } while (events != 0);
     to = at + length;
   }
   // Joined, every line break left is a space: those of tags stop the

@@ -210,8 +210,11 @@ void TieWriter::Steps(Pass& pass, std::size_t until) {
 Room TieWriter::WriteStanding(Room room, const char* chunk, std::uint64_t ties,
                               std::uint64_t standing, std::size_t length) {
   std::size_t need = kRoom;
-  for (int i = 0; i < std::popcount(standing); ++i) {
-    const Written& written = written_[firstWritten_ + i];
+  // A written piece for each bit of standing, stepped through: a count of
+  // the bits would be a call, with no popcnt in the build.
+  std::size_t piece = firstWritten_;
+  for (std::uint64_t left = standing; left != 0; left &= left - 1) {
+    const Written& written = written_[piece++];
     need += std::max(written.untied, written.tied);
   }
   if (static_cast<std::size_t>(room.limit - room.at) < need)

@@ -156,6 +156,42 @@ std::string GeneratedLineBreaks(std::mt19937& random) {
   return Generated(random, kPieces, 400);
 }
 
+// Prose with words of marks that open and close, before and after a
+// letter, a mark or more, that may tie, so that the blocks look at them at
+// every place in a block.
+std::string GeneratedMarks(std::mt19937& random) {
+  static constexpr std::string_view kPieces[] = {"kotek ",
+                                                 "w ",
+                                                 "(a ",
+                                                 "(ab ",
+                                                 "((a ",
+                                                 "(- ",
+                                                 "(. ",
+                                                 "((",
+                                                 ".a ",
+                                                 ".. ",
+                                                 "?! ",
+                                                 ":) ",
+                                                 ":-) ",
+                                                 ".\xC3\xB3 ",
+                                                 "(\xC3\xB3 ",
+                                                 "(\xC3\xB3"
+                                                 "a ",
+                                                 "\"w ",
+                                                 "'a' ",
+                                                 ") ",
+                                                 "( ",
+                                                 "- ",
+                                                 "\n",
+                                                 " ",
+                                                 "\xE2\x80\x9Ew ",
+                                                 "\xE2\x80\x9D. ",
+                                                 "!!!! ",
+                                                 "!!!!! ",
+                                                 "(a) "};
+  return Generated(random, kPieces, 400);
+}
+
 // Texts as pages and chats have them: words, gaps and tags of every kind a
 // tag's bits may read, with values in quotes, names of every length, case
 // and kind, and line breaks within, and few pieces that stop the blocks.
@@ -218,6 +254,10 @@ TEST(ConversionProperties, HoldForGeneratedProse) {
 
 TEST(ConversionProperties, HoldForEveryLineBreak) {
   CheckGenerated(GeneratedLineBreaks, 1310, 2000);
+}
+
+TEST(ConversionProperties, HoldForGeneratedMarks) {
+  CheckGenerated(GeneratedMarks, 1918, 2000);
 }
 
 TEST(ConversionProperties, HoldForGeneratedPages) {

@@ -39,7 +39,7 @@ class BlockText {
   static std::size_t NextClean(std::string_view text, std::size_t from);
 
  private:
-  static constexpr std::size_t kBlocks = 32;
+  static constexpr std::size_t kBlocks = 64;
   // The longest tag of text, and the blocks it may reach past the last.
   static constexpr std::size_t kLongestTag = 200;
   static constexpr std::size_t kBits = kBlocks + 5;

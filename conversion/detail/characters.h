@@ -19,7 +19,8 @@ enum class CharacterClass : std::uint8_t {
   kOther,
 };
 
-inline constexpr CharacterClass ClassOf(char32_t code) {
+// The classes as listed, one character at a time.
+inline constexpr CharacterClass ListedClassOf(char32_t code) {
   switch (code) {
     case U'-':
     case U'|':
@@ -64,6 +65,22 @@ inline constexpr CharacterClass ClassOf(char32_t code) {
       (code >= U'a' && code <= U'z') || code >= 0x80)
     return CharacterClass::kLetterOrDigit;
   return CharacterClass::kOther;
+}
+
+inline constexpr std::array<CharacterClass, 0x80> kAsciiClasses = [] {
+  std::array<CharacterClass, 0x80> classes{};
+  for (char32_t code = 0; code < 0x80; ++code)
+    classes[code] = ListedClassOf(code);
+  return classes;
+}();
+
+// ASCII from a table, as the marks among it are many; above it, most
+// characters lie between the marks listed.
+inline constexpr CharacterClass ClassOf(char32_t code) {
+  if (code < 0x80) return kAsciiClasses[code];
+  if (code < 0x2010 && code != 0xAB && code != 0xBB)
+    return CharacterClass::kLetterOrDigit;
+  return ListedClassOf(code);
 }
 
 // A character after which a browser may break the line before a no-break
