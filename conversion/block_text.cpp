@@ -18,7 +18,6 @@ constexpr std::string_view kEntity = "&nbsp;";
 bool IsAlnum(char c) {
   return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
 }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 // After '<', a byte that may make it markup.
 bool MayOpenTag(char c) {
   return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '/' || c == '!' ||
@@ -36,15 +35,33 @@ bool BlockText::IsClean(std::string_view text, std::size_t at) {
 
 // Of the clean points, those before a blank: the end of a word, seldom
 // within a tag, where the line joiner would hold what follows.
+// Read 64 bytes at a time, the last ones from a copy; the letters and
+// digits before from count for nothing.
 std::size_t BlockText::NextClean(std::string_view text, std::size_t from) {
-  std::size_t run = 0;
-  for (std::size_t i = from; i < text.size(); ++i) {
-    if (IsAlnum(text[i])) {
-      ++run;
-    } else {
-      if (run >= 5 && IsBlank(text[i])) return i;
-      run = 0;
+  std::uint64_t alnumBefore = 0;
+  std::uint64_t runsBefore = 0;
+  for (std::size_t at = from; at < text.size(); at += 64) {
+    char padded[64];
+    const char* bytes = text.data() + at;
+    if (text.size() - at < 64) {
+      std::memset(padded, 0, sizeof padded);
+      std::memcpy(padded, bytes, text.size() - at);
+      bytes = padded;
     }
+    const simd::Block<64> block(bytes);
+    const std::uint64_t alnum =
+        (block.Between('0', '9') | block.With(0x20).Between('a', 'z')).Bits();
+    const std::uint64_t blank = (block.Equal(' ') | block.Equal('\t') |
+                                 block.Equal('\n') | block.Equal('\r'))
+                                    .Bits();
+    // Bit i: bytes i - 4 to i are letters or digits.
+    std::uint64_t runs = alnum;
+    for (int n = 1; n <= 4; ++n)
+      runs &= (alnum << n) | (alnumBefore >> (64 - n));
+    const std::uint64_t clean = blank & ((runs << 1) | (runsBefore >> 63));
+    if (clean != 0) return at + std::countr_zero(clean);
+    alnumBefore = alnum;
+    runsBefore = runs;
   }
   return text.size();
 }
