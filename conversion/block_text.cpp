@@ -6,6 +6,7 @@
 
 #include "detail/characters.h"
 #include "detail/markup.h"
+#include "detail/references.h"
 #include "detail/simd.h"
 #include "detail/ties.h"
 
@@ -257,6 +258,7 @@ std::size_t BlockText::Classify(std::string_view text) {
   classified_ = 0;
   std::fill(std::begin(tags_), std::end(tags_), 0);
   std::fill(std::begin(walls_), std::end(walls_), 0);
+  std::fill(std::begin(references_), std::end(references_), 0);
   // A '<' within a tag read is the tag's.
   std::size_t afterTag = at_;
   for (std::size_t block = 0; block < all_; ++block) {
@@ -311,6 +313,7 @@ std::size_t BlockText::Classify(std::string_view text) {
     tags_[block + 1] |= tags.high;
     walls_[block] |= walls.low;
     walls_[block + 1] |= walls.high;
+    if (stops != 0) stops = TakeReferences(text, block, stops);
     if (stops != 0) {
       count_ = classified_;
       return base + std::countr_zero(stops);
@@ -318,6 +321,27 @@ std::size_t BlockText::Classify(std::string_view text) {
   }
   count_ = all_;
   return at_ + 64 * all_;
+}
+
+// Takes the stops of a block that are references of text: '&' out of
+// tags, of a character that a word holds as one byte of its class, within
+// the blocks classified. Gives the stops left.
+std::uint64_t BlockText::TakeReferences(std::string_view text,
+                                        std::size_t block,
+                                        std::uint64_t stops) {
+  const std::size_t base = at_ + 64 * block;
+  for (; stops != 0; stops &= stops - 1) {
+    const std::size_t at = base + std::countr_zero(stops);
+    // Past the text lies the padding's.
+    if (at >= text.size() || text[at] != '&' || Bit(tags_, at)) break;
+    const Reference reference = ReferenceAt(text.substr(at));
+    if (reference.kind != Reference::Kind::kReference ||
+        !IsWordReference(reference.code) ||
+        at + reference.length > at_ + 64 * classified_)
+      break;
+    SetRange(references_, at, at + reference.length);
+  }
+  return stops;
 }
 
 // The ASCII letters and digits of a block, looked at only here, near the
@@ -335,8 +359,8 @@ std::size_t BlockText::LastCleanBefore(std::string_view text,
   std::size_t block = (limit - at_ - 1) / 64 + 1;
   std::uint64_t alnum = 0;
   for (bool first = true; block-- > 0; first = false) {
-    const std::uint64_t a =
-        (first ? Alnum(text, block) : alnum) & ~tags_[block];
+    const std::uint64_t a = (first ? Alnum(text, block) : alnum) &
+                            ~(tags_[block] | references_[block]);
     // The five bytes before at_ are letters or digits.
     alnum = block == 0 ? ~std::uint64_t{0} : Alnum(text, block - 1);
     const std::uint64_t before = alnum;
@@ -378,6 +402,7 @@ void BlockText::Separators() {
       feeds_[block] = classes_[block].feed;
       before = 0;
       carry = false;
+      MarkReferences(block);
       continue;
     }
     gaps_[block] = classes_[block].blank & ~tags_[block];
@@ -400,6 +425,23 @@ void BlockText::Separators() {
           AfterLast(between_, base + std::countr_zero(left), false);
       if (word > at_) Set(tagged_, word - at_);
     }
+    MarkReferences(block);
+  }
+}
+
+// The words with references in a block, whose characters TaggedTie reads.
+void BlockText::MarkReferences(std::size_t block) {
+  const std::uint64_t references = references_[block];
+  if (references == 0) return;
+  const std::size_t base = at_ + 64 * block;
+  const std::uint64_t limit = end_ > base ? BitsBelow(end_ - base) : 0;
+  const std::uint64_t before = block == 0 ? 0 : references_[block - 1];
+  for (std::uint64_t starts =
+           references & ~((references << 1) | (before >> 63)) & limit;
+       starts != 0; starts &= starts - 1) {
+    const std::size_t word =
+        AfterLast(between_, base + std::countr_zero(starts), false);
+    if (word > at_) Set(tagged_, word - at_);
   }
 }
 
@@ -431,16 +473,23 @@ WordTie BlockText::TaggedTie(std::string_view text, std::size_t start,
         end_ - end, between == 0 ? 64 : std::countr_zero(between));
     if (length == 0) break;
     const std::uint64_t tags = Window(tags_, end);
-    std::uint64_t shown = ~tags & BitsBelow(length);
-    if (count + std::popcount(shown) > kLongestTyingWord) return WordTie::kNone;
+    const std::uint64_t references = Window(references_, end);
     const std::uint64_t afterTags = (tags << 1) | (afterTag ? 1 : 0);
-    for (; shown != 0; shown &= shown - 1) {
+    for (std::uint64_t shown = ~tags & BitsBelow(length); shown != 0;
+         shown &= shown - 1) {
       const int bit = std::countr_zero(shown);
       const char c = text[end + bit];
-      visible[count++] = ((afterTags >> bit) & 1) != 0 &&
-                                 (static_cast<unsigned char>(c) & 0xC0) == 0x80
-                             ? 'a'
-                             : c;
+      char byte = c;
+      if ((references >> bit) & 1) {
+        // Of a reference, its '&' stands for its character.
+        if (c != '&') continue;
+        byte = ByteOfClass(ClassOf(ReferenceAt(text.substr(end + bit)).code));
+      } else if (((afterTags >> bit) & 1) != 0 &&
+                 (static_cast<unsigned char>(c) & 0xC0) == 0x80) {
+        byte = 'a';
+      }
+      if (count == kLongestTyingWord) return WordTie::kNone;
+      visible[count++] = byte;
     }
     afterTag = ((tags >> (length - 1)) & 1) != 0;
     end += length;

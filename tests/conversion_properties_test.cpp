@@ -194,6 +194,20 @@ std::string GeneratedPage(std::mt19937& random) {
   return Generated(random, kPieces, 600);
 }
 
+// Pages with character references in and between words, of every class
+// and of those the blocks leave to the line joiner, beside tags, marks and
+// words of five letters that let the blocks take over.
+std::string GeneratedReferences(std::mt19937& random) {
+  static constexpr std::string_view kPieces[] = {
+      "kotek ",   "domek",   " ",       "\n",       "w ",      "<b>",
+      "</b>",     "<p>",     "</p>",    "&hellip;", "&amp;",   "&lt;",
+      "&bdquo;",  "&rdquo;", "&#8230;", "&#x41;",   "&ndash;", "&mdash;",
+      "&nbsp;",   "&#32;",   "&#10;",   "&shy;",    "&quot;",  "&#0;",
+      "&#150;",   "&amp",    "&zzz;",   "- ",       "( ",      ") ",
+      "\xC5\x82", "\x85",    "&"};
+  return Generated(random, kPieces, 500);
+}
+
 // Each text is also fed in four blocks, split at random.
 void CheckGenerated(std::string (*generate)(std::mt19937&), unsigned seed,
                     int count) {
@@ -224,6 +238,10 @@ TEST(ConversionProperties, HoldForGeneratedPages) {
   CheckGenerated(GeneratedPage, 2026, 3000);
 }
 
+TEST(ConversionProperties, HoldForReferences) {
+  CheckGenerated(GeneratedReferences, 8230, 3000);
+}
+
 // Texts the fuzzer found, each named after what it showed.
 TEST(ConversionProperties, HoldForFoundTexts) {
   static constexpr struct {
@@ -232,6 +250,10 @@ TEST(ConversionProperties, HoldForFoundTexts) {
   } kFound[] = {
       {"a tie after '=' closes a tag, and a pre opens at the end",
        "<o a \n= \"><pre>x"},
+      {"two references side by side are two characters of one word",
+       "kotek &bdquo;&quot; omeke"},
+      {"a stop in the padding past the text is no reference",
+       "\x02zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz w zzzzzzzzzzzz"},
   };
   for (const auto& found : kFound) {
     const std::string broken =
