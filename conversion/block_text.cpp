@@ -256,9 +256,10 @@ std::size_t BlockText::Classify(std::string_view text) {
   whole_ = std::min(kBlocks, left / 64);
   all_ = std::min(kBlocks, (left + 63) / 64);
   classified_ = 0;
-  std::fill(std::begin(tags_), std::end(tags_), 0);
-  std::fill(std::begin(walls_), std::end(walls_), 0);
-  std::fill(std::begin(references_), std::end(references_), 0);
+  // What a plan that ends early leaves unread is not cleared.
+  std::fill(tags_, tags_ + WordsUsed(), 0);
+  std::fill(walls_, walls_ + WordsUsed(), 0);
+  std::fill(references_, references_ + WordsUsed(), 0);
   // A '<' within a tag read is the tag's.
   std::size_t afterTag = at_;
   for (std::size_t block = 0; block < all_; ++block) {
@@ -391,7 +392,7 @@ bool BlockText::Plan(std::string_view text, std::size_t at) {
 // at, and so are those after a block's tag: a word that may have no
 // characters.
 void BlockText::Separators() {
-  std::fill(std::begin(tagged_), std::end(tagged_), 0);
+  std::fill(tagged_, tagged_ + WordsUsed(), 0);
   std::uint64_t before = 0;
   std::uint64_t gapBefore = 0;
   bool carry = false;

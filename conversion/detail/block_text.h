@@ -40,7 +40,7 @@ class BlockText {
   static std::size_t NextClean(std::string_view text, std::size_t from);
 
  private:
-  static constexpr std::size_t kBlocks = 32;
+  static constexpr std::size_t kBlocks = 64;
   // The longest tag of text, and the blocks it may reach past the last.
   static constexpr std::size_t kLongestTag = 200;
   static constexpr std::size_t kBits = kBlocks + 5;
@@ -48,6 +48,9 @@ class BlockText {
   // written past the last.
   static constexpr std::size_t kRoom = 6 * 64 * kBlocks + 128;
 
+  // The words of the bit arrays that the blocks of a plan reach, with the
+  // tags that run on past them.
+  std::size_t WordsUsed() const { return std::min(kBits, all_ + 5); }
   std::size_t Classify(std::string_view text);
   void ClassifyMore(std::string_view text);
   std::size_t TagAt(std::string_view text, std::size_t at, bool& block);
