@@ -491,6 +491,11 @@ WordTie BlockText::TaggedTie(std::string_view text, std::size_t start,
       }
       if (count == kLongestTyingWord) return WordTie::kNone;
       visible[count++] = byte;
+      // A word of more than one character that starts with one of ASCII
+      // other than a mark ties nothing, as TieOf would find.
+      const auto first = static_cast<unsigned char>(visible[0]);
+      if (count == 2 && first < 0x80 && !kMayStartMarks[first])
+        return WordTie::kNone;
     }
     afterTag = ((tags >> (length - 1)) & 1) != 0;
     end += length;
