@@ -314,7 +314,7 @@ std::size_t BlockText::Classify(std::string_view text) {
     tags_[block + 1] |= tags.high;
     walls_[block] |= walls.low;
     walls_[block + 1] |= walls.high;
-    if (stops != 0) stops = TakeReferences(text, block, stops);
+    if (stops != 0) stops = TakeWordStops(text, block, stops);
     if (stops != 0) {
       count_ = classified_;
       return base + std::countr_zero(stops);
@@ -324,17 +324,20 @@ std::size_t BlockText::Classify(std::string_view text) {
   return at_ + 64 * all_;
 }
 
-// Takes the stops of a block that are references of text: '&' out of
-// tags, of a character that a word holds as one byte of its class, within
-// the blocks classified. Gives the stops left.
-std::uint64_t BlockText::TakeReferences(std::string_view text,
-                                        std::size_t block,
-                                        std::uint64_t stops) {
+// Takes the stops of a block out of tags that are bytes of words: control
+// codes but the form feed, a blank of its own, which a browser draws as
+// characters, and references of a character that a word holds as one byte
+// of its class, within the blocks classified. Gives the stops left.
+std::uint64_t BlockText::TakeWordStops(std::string_view text, std::size_t block,
+                                       std::uint64_t stops) {
   const std::size_t base = at_ + 64 * block;
   for (; stops != 0; stops &= stops - 1) {
     const std::size_t at = base + std::countr_zero(stops);
     // Past the text lies the padding's.
-    if (at >= text.size() || text[at] != '&' || Bit(tags_, at)) break;
+    if (at >= text.size() || Bit(tags_, at)) break;
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x20 && byte != '\f') continue;
+    if (byte != '&') break;
     const Reference reference = ReferenceAt(text.substr(at));
     if (reference.kind != Reference::Kind::kReference ||
         !IsWordReference(reference.code) ||

@@ -194,17 +194,20 @@ std::string GeneratedPage(std::mt19937& random) {
   return Generated(random, kPieces, 600);
 }
 
-// Pages with character references in and between words, of every class
-// and of those the blocks leave to the line joiner, beside tags, marks and
-// words of five letters that let the blocks take over.
-std::string GeneratedReferences(std::mt19937& random) {
+// Pages with character references and control codes in and between words:
+// references of every class and those the blocks leave to the line joiner,
+// the form feed, a blank of its own, and the other codes, which are drawn;
+// beside tags, marks and words of five letters that let the blocks take
+// over.
+std::string GeneratedWordStops(std::mt19937& random) {
   static constexpr std::string_view kPieces[] = {
       "kotek ",   "domek",   " ",       "\n",       "w ",      "<b>",
       "</b>",     "<p>",     "</p>",    "&hellip;", "&amp;",   "&lt;",
       "&bdquo;",  "&rdquo;", "&#8230;", "&#x41;",   "&ndash;", "&mdash;",
       "&nbsp;",   "&#32;",   "&#10;",   "&shy;",    "&quot;",  "&#0;",
       "&#150;",   "&amp",    "&zzz;",   "- ",       "( ",      ") ",
-      "\xC5\x82", "\x85",    "&"};
+      "\xC5\x82", "\x85",    "&",       "\x01",     "\x07 ",   "\f",
+      "\v",       "\x1B",    {"\0", 1}, "<b\x02>",  "\x7F"};
   return Generated(random, kPieces, 500);
 }
 
@@ -238,8 +241,8 @@ TEST(ConversionProperties, HoldForGeneratedPages) {
   CheckGenerated(GeneratedPage, 2026, 3000);
 }
 
-TEST(ConversionProperties, HoldForReferences) {
-  CheckGenerated(GeneratedReferences, 8230, 3000);
+TEST(ConversionProperties, HoldForReferencesAndControlCodes) {
+  CheckGenerated(GeneratedWordStops, 8230, 3000);
 }
 
 // Texts the fuzzer found, each named after what it showed.

@@ -14,7 +14,8 @@
 namespace lumvik::detail {
 
 // The text as whole blocks of 64 bytes, decided from their bit masks: words
-// of any bytes but control codes, with references of characters that stand
+// of any bytes but the form feed and the no-break space, with references of
+// characters that stand
 // in a word as one byte of their class, between gaps of spaces, tabs and
 // line feeds; short tags of text, which the words and gaps run through, and
 // of blocks, which no tie crosses. It starts and ends at a clean point: a
@@ -105,8 +106,8 @@ class BlockText {
   bool Bit(const std::uint64_t* bits, std::size_t at) const {
     return (bits[(at - at_) / 64] >> ((at - at_) % 64)) & 1;
   }
-  std::uint64_t TakeReferences(std::string_view text, std::size_t block,
-                               std::uint64_t stops);
+  std::uint64_t TakeWordStops(std::string_view text, std::size_t block,
+                              std::uint64_t stops);
   // A character that a reference in a word stands for as one byte of its
   // class; a no-break space, white space, a dash or a character a browser
   // may break before are left to the line joiner.
