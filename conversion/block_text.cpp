@@ -425,8 +425,12 @@ void BlockText::Separators() {
     // A word that starts before at_ has five letters or digits.
     for (std::uint64_t left = starts & ~afterGap & limit; left != 0;
          left &= left - 1) {
+      // Mostly the word starts in the block.
+      const std::uint64_t below = between_[block] & ((left & (~left + 1)) - 1);
       const std::size_t word =
-          AfterLast(between_, base + std::countr_zero(left), false);
+          below != 0
+              ? base + 64 - std::countl_zero(below)
+              : AfterLast(between_, base + std::countr_zero(left), false);
       if (word > at_) Set(tagged_, word - at_);
     }
     MarkReferences(block);
