@@ -286,9 +286,9 @@ std::size_t BlockText::Classify(std::string_view text) {
       const std::size_t at = base + bit;
       less &= less - 1;
       if (at < afterTag) continue;
-      bool wall = false;
       std::size_t tag = kSlowTag;
       if (quick) {
+        bool wall = false;
         tag = QuickTag(text, at, bit, bits, wall);
         if (tag != kSlowTag && tag != 0) {
           const Pair range = Pair::Of(tag - at, bit);
@@ -298,6 +298,8 @@ std::size_t BlockText::Classify(std::string_view text) {
           continue;
         }
       }
+      // TagAt's own: the one above stays in a register.
+      bool wall = false;
       if (tag == kSlowTag) {
         if (at + 1 < text.size() && !MayOpenTag(text[at + 1])) continue;
         tag = TagAt(text, at, wall);
@@ -406,7 +408,7 @@ void BlockText::Separators() {
       feeds_[block] = classes_[block].feed;
       before = 0;
       carry = false;
-      MarkReferences(block);
+      if (references_[block] != 0) MarkReferences(block);
       continue;
     }
     gaps_[block] = classes_[block].blank & ~tags_[block];
@@ -433,14 +435,13 @@ void BlockText::Separators() {
               : AfterLast(between_, base + std::countr_zero(left), false);
       if (word > at_) Set(tagged_, word - at_);
     }
-    MarkReferences(block);
+    if (references_[block] != 0) MarkReferences(block);
   }
 }
 
 // The words with references in a block, whose characters TaggedTie reads.
 void BlockText::MarkReferences(std::size_t block) {
   const std::uint64_t references = references_[block];
-  if (references == 0) return;
   const std::size_t base = at_ + 64 * block;
   const std::uint64_t limit = end_ > base ? BitsBelow(end_ - base) : 0;
   const std::uint64_t before = block == 0 ? 0 : references_[block - 1];
