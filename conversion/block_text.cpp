@@ -225,9 +225,9 @@ bool BlockText::AnyOf(std::uint64_t BlockClasses::*mask, std::size_t from,
 }
 
 // Classifies the next blocks: at first a block alone, as the line joiner
-// hands over often in markup, then a few at a time.
+// hands over often in markup, then many at a time, as most plans run on.
 void BlockText::ClassifyMore(std::string_view text) {
-  constexpr std::size_t kGroup = 4;
+  constexpr std::size_t kGroup = 16;
   const std::size_t block = classified_;
   const std::size_t group = std::min(block == 0 ? 1 : kGroup, all_ - block);
   if (block + group <= whole_) {
