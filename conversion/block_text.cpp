@@ -103,9 +103,9 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
 
 // The end of the tag at bit of a block, read from the bits of the 64
 // bytes from it: a tag that ends within them, with values in quotes right
-// after '=', and a name that is not one of the longer names; kSlowTag for
-// any other, which TagAt reads. The text goes on for at least
-// ten bytes past the block.
+// after '=' and other quotes only right after a byte that is no blank, and
+// a name that is not one of the longer names; kSlowTag for any other, which
+// TagAt reads. The text goes on for at least ten bytes past the block.
 [[gnu::always_inline]] inline std::size_t BlockText::QuickTag(
     std::string_view text, std::size_t at, int bit, const TagBits& bits,
     bool& block) const {
@@ -120,7 +120,12 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
   // the tag no more.
   for (std::uint64_t inside = quotes & (first - 1); inside != 0;) {
     const int open = std::countr_zero(inside);
-    if (text[at + open - 1] != '=') return kSlowTag;
+    if (const char before = text[at + open - 1]; before != '=') {
+      // A quote right after a byte of a name or value opens none.
+      if (IsTagSpace(before)) return kSlowTag;
+      inside &= inside - 1;
+      continue;
+    }
     const std::uint64_t after = quotes & ((~std::uint64_t{0} << open) << 1);
     const int close = std::countr_zero(after);
     if (after == 0 || text[at + close] != text[at + open]) return kSlowTag;

@@ -189,6 +189,8 @@ std::string GeneratedPage(std::mt19937& random) {
       "</code>",
       "<a\nhref=x>",
       "<x title=\"a>",
+      "<a b\"c title='d>'>",
+      "<p a= \"b>\">",
       "&nbsp;",
       "<"};
   return Generated(random, kPieces, 600);
