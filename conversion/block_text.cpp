@@ -6,6 +6,7 @@
 
 #include "detail/characters.h"
 #include "detail/markup.h"
+#include "detail/references.h"
 #include "detail/simd.h"
 #include "detail/ties.h"
 
@@ -18,7 +19,6 @@ constexpr std::string_view kEntity = "&nbsp;";
 bool IsAlnum(char c) {
   return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
 }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 // After '<', a byte that may make it markup.
 bool MayOpenTag(char c) {
   return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '/' || c == '!' ||
@@ -36,15 +36,33 @@ bool BlockText::IsClean(std::string_view text, std::size_t at) {
 
 // Of the clean points, those before a blank: the end of a word, seldom
 // within a tag, where the line joiner would hold what follows.
+// Read 64 bytes at a time, the last ones from a copy; the letters and
+// digits before from count for nothing.
 std::size_t BlockText::NextClean(std::string_view text, std::size_t from) {
-  std::size_t run = 0;
-  for (std::size_t i = from; i < text.size(); ++i) {
-    if (IsAlnum(text[i])) {
-      ++run;
-    } else {
-      if (run >= 5 && IsBlank(text[i])) return i;
-      run = 0;
+  std::uint64_t alnumBefore = 0;
+  std::uint64_t runsBefore = 0;
+  for (std::size_t at = from; at < text.size(); at += 64) {
+    char padded[64];
+    const char* bytes = text.data() + at;
+    if (text.size() - at < 64) {
+      std::memset(padded, 0, sizeof padded);
+      std::memcpy(padded, bytes, text.size() - at);
+      bytes = padded;
     }
+    const simd::Block<64> block(bytes);
+    const std::uint64_t alnum =
+        (block.Between('0', '9') | block.With(0x20).Between('a', 'z')).Bits();
+    const std::uint64_t blank = (block.Equal(' ') | block.Equal('\t') |
+                                 block.Equal('\n') | block.Equal('\r'))
+                                    .Bits();
+    // Bit i: bytes i - 4 to i are letters or digits.
+    std::uint64_t runs = alnum;
+    for (int n = 1; n <= 4; ++n)
+      runs &= (alnum << n) | (alnumBefore >> (64 - n));
+    const std::uint64_t clean = blank & ((runs << 1) | (runsBefore >> 63));
+    if (clean != 0) return at + std::countr_zero(clean);
+    alnumBefore = alnum;
+    runsBefore = runs;
   }
   return text.size();
 }
@@ -85,9 +103,9 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
 
 // The end of the tag at bit of a block, read from the bits of the 64
 // bytes from it: a tag that ends within them, with values in quotes right
-// after '=', and a name that is not one of the longer names; kSlowTag for
-// any other, which TagAt reads. The text goes on for at least
-// ten bytes past the block.
+// after '=' and other quotes only right after a byte that is no blank, and
+// a name that is not one of the longer names; kSlowTag for any other, which
+// TagAt reads. The text goes on for at least ten bytes past the block.
 [[gnu::always_inline]] inline std::size_t BlockText::QuickTag(
     std::string_view text, std::size_t at, int bit, const TagBits& bits,
     bool& block) const {
@@ -102,7 +120,12 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
   // the tag no more.
   for (std::uint64_t inside = quotes & (first - 1); inside != 0;) {
     const int open = std::countr_zero(inside);
-    if (text[at + open - 1] != '=') return kSlowTag;
+    if (const char before = text[at + open - 1]; before != '=') {
+      // A quote right after a byte of a name or value opens none.
+      if (IsTagSpace(before)) return kSlowTag;
+      inside &= inside - 1;
+      continue;
+    }
     const std::uint64_t after = quotes & ((~std::uint64_t{0} << open) << 1);
     const int close = std::countr_zero(after);
     if (after == 0 || text[at + close] != text[at + open]) return kSlowTag;
@@ -207,9 +230,9 @@ bool BlockText::AnyOf(std::uint64_t BlockClasses::*mask, std::size_t from,
 }
 
 // Classifies the next blocks: at first a block alone, as the line joiner
-// hands over often in markup, then a few at a time.
+// hands over often in markup, then many at a time, as most plans run on.
 void BlockText::ClassifyMore(std::string_view text) {
-  constexpr std::size_t kGroup = 4;
+  constexpr std::size_t kGroup = 16;
   const std::size_t block = classified_;
   const std::size_t group = std::min(block == 0 ? 1 : kGroup, all_ - block);
   if (block + group <= whole_) {
@@ -238,8 +261,10 @@ std::size_t BlockText::Classify(std::string_view text) {
   whole_ = std::min(kBlocks, left / 64);
   all_ = std::min(kBlocks, (left + 63) / 64);
   classified_ = 0;
-  std::fill(std::begin(tags_), std::end(tags_), 0);
-  std::fill(std::begin(walls_), std::end(walls_), 0);
+  // What a plan that ends early leaves unread is not cleared.
+  std::fill(tags_, tags_ + WordsUsed(), 0);
+  std::fill(walls_, walls_ + WordsUsed(), 0);
+  std::fill(references_, references_ + WordsUsed(), 0);
   // A '<' within a tag read is the tag's.
   std::size_t afterTag = at_;
   for (std::size_t block = 0; block < all_; ++block) {
@@ -266,9 +291,9 @@ std::size_t BlockText::Classify(std::string_view text) {
       const std::size_t at = base + bit;
       less &= less - 1;
       if (at < afterTag) continue;
-      bool wall = false;
       std::size_t tag = kSlowTag;
       if (quick) {
+        bool wall = false;
         tag = QuickTag(text, at, bit, bits, wall);
         if (tag != kSlowTag && tag != 0) {
           const Pair range = Pair::Of(tag - at, bit);
@@ -278,6 +303,8 @@ std::size_t BlockText::Classify(std::string_view text) {
           continue;
         }
       }
+      // TagAt's own: the one above stays in a register.
+      bool wall = false;
       if (tag == kSlowTag) {
         if (at + 1 < text.size() && !MayOpenTag(text[at + 1])) continue;
         tag = TagAt(text, at, wall);
@@ -294,6 +321,7 @@ std::size_t BlockText::Classify(std::string_view text) {
     tags_[block + 1] |= tags.high;
     walls_[block] |= walls.low;
     walls_[block + 1] |= walls.high;
+    if (stops != 0) stops = TakeWordStops(text, block, stops);
     if (stops != 0) {
       count_ = classified_;
       return base + std::countr_zero(stops);
@@ -301,6 +329,30 @@ std::size_t BlockText::Classify(std::string_view text) {
   }
   count_ = all_;
   return at_ + 64 * all_;
+}
+
+// Takes the stops of a block out of tags that are bytes of words: control
+// codes but the form feed, a blank of its own, which a browser draws as
+// characters, and references of a character that a word holds as one byte
+// of its class, within the blocks classified. Gives the stops left.
+std::uint64_t BlockText::TakeWordStops(std::string_view text, std::size_t block,
+                                       std::uint64_t stops) {
+  const std::size_t base = at_ + 64 * block;
+  for (; stops != 0; stops &= stops - 1) {
+    const std::size_t at = base + std::countr_zero(stops);
+    // Past the text lies the padding's.
+    if (at >= text.size() || Bit(tags_, at)) break;
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x20 && byte != '\f') continue;
+    if (byte != '&') break;
+    const Reference reference = ReferenceAt(text.substr(at));
+    if (reference.kind != Reference::Kind::kReference ||
+        !IsWordReference(reference.code) ||
+        at + reference.length > at_ + 64 * classified_)
+      break;
+    SetRange(references_, at, at + reference.length);
+  }
+  return stops;
 }
 
 // The ASCII letters and digits of a block, looked at only here, near the
@@ -318,8 +370,8 @@ std::size_t BlockText::LastCleanBefore(std::string_view text,
   std::size_t block = (limit - at_ - 1) / 64 + 1;
   std::uint64_t alnum = 0;
   for (bool first = true; block-- > 0; first = false) {
-    const std::uint64_t a =
-        (first ? Alnum(text, block) : alnum) & ~tags_[block];
+    const std::uint64_t a = (first ? Alnum(text, block) : alnum) &
+                            ~(tags_[block] | references_[block]);
     // The five bytes before at_ are letters or digits.
     alnum = block == 0 ? ~std::uint64_t{0} : Alnum(text, block - 1);
     const std::uint64_t before = alnum;
@@ -350,7 +402,7 @@ bool BlockText::Plan(std::string_view text, std::size_t at) {
 // at, and so are those after a block's tag: a word that may have no
 // characters.
 void BlockText::Separators() {
-  std::fill(std::begin(tagged_), std::end(tagged_), 0);
+  std::fill(tagged_, tagged_ + WordsUsed(), 0);
   std::uint64_t before = 0;
   std::uint64_t gapBefore = 0;
   bool carry = false;
@@ -361,6 +413,7 @@ void BlockText::Separators() {
       feeds_[block] = classes_[block].feed;
       before = 0;
       carry = false;
+      if (references_[block] != 0) MarkReferences(block);
       continue;
     }
     gaps_[block] = classes_[block].blank & ~tags_[block];
@@ -379,10 +432,30 @@ void BlockText::Separators() {
     // A word that starts before at_ has five letters or digits.
     for (std::uint64_t left = starts & ~afterGap & limit; left != 0;
          left &= left - 1) {
+      // Mostly the word starts in the block.
+      const std::uint64_t below = between_[block] & ((left & (~left + 1)) - 1);
       const std::size_t word =
-          AfterLast(between_, base + std::countr_zero(left), false);
+          below != 0
+              ? base + 64 - std::countl_zero(below)
+              : AfterLast(between_, base + std::countr_zero(left), false);
       if (word > at_) Set(tagged_, word - at_);
     }
+    if (references_[block] != 0) MarkReferences(block);
+  }
+}
+
+// The words with references in a block, whose characters TaggedTie reads.
+void BlockText::MarkReferences(std::size_t block) {
+  const std::uint64_t references = references_[block];
+  const std::size_t base = at_ + 64 * block;
+  const std::uint64_t limit = end_ > base ? BitsBelow(end_ - base) : 0;
+  const std::uint64_t before = block == 0 ? 0 : references_[block - 1];
+  for (std::uint64_t starts =
+           references & ~((references << 1) | (before >> 63)) & limit;
+       starts != 0; starts &= starts - 1) {
+    const std::size_t word =
+        AfterLast(between_, base + std::countr_zero(starts), false);
+    if (word > at_) Set(tagged_, word - at_);
   }
 }
 
@@ -414,16 +487,28 @@ WordTie BlockText::TaggedTie(std::string_view text, std::size_t start,
         end_ - end, between == 0 ? 64 : std::countr_zero(between));
     if (length == 0) break;
     const std::uint64_t tags = Window(tags_, end);
-    std::uint64_t shown = ~tags & BitsBelow(length);
-    if (count + std::popcount(shown) > kLongestTyingWord) return WordTie::kNone;
+    const std::uint64_t references = Window(references_, end);
     const std::uint64_t afterTags = (tags << 1) | (afterTag ? 1 : 0);
-    for (; shown != 0; shown &= shown - 1) {
+    for (std::uint64_t shown = ~tags & BitsBelow(length); shown != 0;
+         shown &= shown - 1) {
       const int bit = std::countr_zero(shown);
       const char c = text[end + bit];
-      visible[count++] = ((afterTags >> bit) & 1) != 0 &&
-                                 (static_cast<unsigned char>(c) & 0xC0) == 0x80
-                             ? 'a'
-                             : c;
+      char byte = c;
+      if ((references >> bit) & 1) {
+        // Of a reference, its '&' stands for its character.
+        if (c != '&') continue;
+        byte = ByteOfClass(ClassOf(ReferenceAt(text.substr(end + bit)).code));
+      } else if (((afterTags >> bit) & 1) != 0 &&
+                 (static_cast<unsigned char>(c) & 0xC0) == 0x80) {
+        byte = 'a';
+      }
+      if (count == kLongestTyingWord) return WordTie::kNone;
+      visible[count++] = byte;
+      // A word of more than one character that starts with one of ASCII
+      // other than a mark ties nothing, as TieOf would find.
+      const auto first = static_cast<unsigned char>(visible[0]);
+      if (count == 2 && first < 0x80 && !kMayStartMarks[first])
+        return WordTie::kNone;
     }
     afterTag = ((tags >> (length - 1)) & 1) != 0;
     end += length;

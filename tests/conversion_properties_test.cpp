@@ -225,9 +225,28 @@ std::string GeneratedPage(std::mt19937& random) {
       "</code>",
       "<a\nhref=x>",
       "<x title=\"a>",
+      "<a b\"c title='d>'>",
+      "<p a= \"b>\">",
       "&nbsp;",
       "<"};
   return Generated(random, kPieces, 600);
+}
+
+// Pages with character references and control codes in and between words:
+// references of every class and those the blocks leave to the line joiner,
+// the form feed, a blank of its own, and the other codes, which are drawn;
+// beside tags, marks and words of five letters that let the blocks take
+// over.
+std::string GeneratedWordStops(std::mt19937& random) {
+  static constexpr std::string_view kPieces[] = {
+      "kotek ",   "domek",   " ",       "\n",       "w ",      "<b>",
+      "</b>",     "<p>",     "</p>",    "&hellip;", "&amp;",   "&lt;",
+      "&bdquo;",  "&rdquo;", "&#8230;", "&#x41;",   "&ndash;", "&mdash;",
+      "&nbsp;",   "&#32;",   "&#10;",   "&shy;",    "&quot;",  "&#0;",
+      "&#150;",   "&amp",    "&zzz;",   "- ",       "( ",      ") ",
+      "\xC5\x82", "\x85",    "&",       "\x01",     "\x07 ",   "\f",
+      "\v",       "\x1B",    {"\0", 1}, "<b\x02>",  "\x7F"};
+  return Generated(random, kPieces, 500);
 }
 
 // Each text is also fed in four blocks, split at random.
@@ -264,6 +283,10 @@ TEST(ConversionProperties, HoldForGeneratedPages) {
   CheckGenerated(GeneratedPage, 2026, 3000);
 }
 
+TEST(ConversionProperties, HoldForReferencesAndControlCodes) {
+  CheckGenerated(GeneratedWordStops, 8230, 3000);
+}
+
 // Texts the fuzzer found, each named after what it showed.
 TEST(ConversionProperties, HoldForFoundTexts) {
   static constexpr struct {
@@ -272,6 +295,10 @@ TEST(ConversionProperties, HoldForFoundTexts) {
   } kFound[] = {
       {"a tie after '=' closes a tag, and a pre opens at the end",
        "<o a \n= \"><pre>x"},
+      {"two references side by side are two characters of one word",
+       "kotek &bdquo;&quot; omeke"},
+      {"a stop in the padding past the text is no reference",
+       "\x02zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz w zzzzzzzzzzzz"},
   };
   for (const auto& found : kFound) {
     const std::string broken =

@@ -8,18 +8,20 @@
 #include <string_view>
 
 #include "block_classes.h"
+#include "characters.h"
 #include "ties.h"
 
 namespace lumvik::detail {
 
 // The text as whole blocks of 64 bytes, decided from their bit masks: words
-// of any bytes but references and control codes, between gaps of spaces,
-// tabs and line feeds; short tags of text, which the words and gaps run
-// through, and of blocks, which no tie crosses. It starts and ends at a clean
-// point: a place after five ASCII letters or digits of one word, which
-// therefore ties nothing, so that what stands before the point is decided on
-// the bytes before it alone. What it leaves, the line joiner reads byte by
-// byte.
+// of any bytes but the form feed and the no-break space, with references of
+// characters that stand
+// in a word as one byte of their class, between gaps of spaces, tabs and
+// line feeds; short tags of text, which the words and gaps run through, and
+// of blocks, which no tie crosses. It starts and ends at a clean point: a
+// place after five ASCII letters or digits of one word, which therefore ties
+// nothing, so that what stands before the point is decided on the bytes
+// before it alone. What it leaves, the line joiner reads byte by byte.
 class BlockText {
  public:
   BlockText(bool markup, bool joinedLines)
@@ -47,6 +49,9 @@ class BlockText {
   // written past the last.
   static constexpr std::size_t kRoom = 6 * 64 * kBlocks + 128;
 
+  // The words of the bit arrays that the blocks of a plan reach, with the
+  // tags that run on past them.
+  std::size_t WordsUsed() const { return std::min(kBits, all_ + 5); }
   std::size_t Classify(std::string_view text);
   void ClassifyMore(std::string_view text);
   std::size_t TagAt(std::string_view text, std::size_t at, bool& block);
@@ -101,6 +106,17 @@ class BlockText {
   bool Bit(const std::uint64_t* bits, std::size_t at) const {
     return (bits[(at - at_) / 64] >> ((at - at_) % 64)) & 1;
   }
+  std::uint64_t TakeWordStops(std::string_view text, std::size_t block,
+                              std::uint64_t stops);
+  // A character that a reference in a word stands for as one byte of its
+  // class; a no-break space, white space, a dash or a character a browser
+  // may break before are left to the line joiner.
+  static bool IsWordReference(char32_t code) {
+    return code != 0xA0 && code != '\t' && code != '\n' && code != '\f' &&
+           code != '\r' && code != ' ' &&
+           ClassOf(code) != CharacterClass::kDash && !BreaksBeforeBound(code);
+  }
+  void MarkReferences(std::size_t block);
   std::uint64_t Alnum(std::string_view text, std::size_t block) const;
   std::size_t LastCleanBefore(std::string_view text, std::size_t limit) const;
   void Decide(std::string_view text);
@@ -174,6 +190,8 @@ class BlockText {
   std::uint64_t tags_[kBits];
   // Of those, the tags of blocks.
   std::uint64_t walls_[kBits];
+  // The bytes of references of text.
+  std::uint64_t references_[kBits];
   std::uint64_t between_[kBits];
   // The blanks and line feeds that are no tags'.
   std::uint64_t gaps_[kBits];
