@@ -63,13 +63,15 @@ void FeedInBlocks(Converter& converter, std::string_view bytes,
 }
 
 // Consecutive bytes of the input. A part that ends at a cut ends with its
-// line feed, which its own conversion leaves for the join.
+// line break, which its own conversion leaves for the join.
 struct Part {
   std::unique_ptr<char[]> data;
   std::size_t capacity = 0;
   std::size_t size = 0;
   bool startsAtCut = false;
-  bool endsAtCut = false;
+  // The line break before the cut that ends it, a line feed or a CRLF;
+  // empty when it ends at none.
+  std::string_view cutBreak;
   // Converted apart by a thread when it starts at a cut and memory held;
   // finished, with the join after it written, when it ends at a cut in text.
   // Then out holds what it gives and converter, unless finished, the state
@@ -81,7 +83,7 @@ struct Part {
   bool ready = false;
 
   std::string_view Converted() const {
-    return {data.get(), size - (endsAtCut ? 1 : 0)};
+    return {data.get(), size - cutBreak.size()};
   }
   // Grows at least twofold, so that a part read on a little at a time is
   // not copied at every step.
@@ -96,15 +98,15 @@ struct Part {
 };
 
 // What a conversion started afresh after a cut goes on from, the join that
-// the cut's line feed gives.
+// the cut's line break gives.
 bool EndsInText(const Converter& converter) {
   return converter.options().lineBreaks == LineBreaks::kJoin
              ? converter.InJoinedText()
              : converter.InKeptText();
 }
 
-char Join(const Options& options) {
-  return options.lineBreaks == LineBreaks::kJoin ? ' ' : '\n';
+std::string_view Join(const Options& options, std::string_view lineBreak) {
+  return options.lineBreaks == LineBreaks::kJoin ? " " : lineBreak;
 }
 
 // Reads the input into parts in order, one part at a time.
@@ -119,7 +121,8 @@ class Reader {
   // or to its longest; false when nothing was left.
   bool Fill(Part& part) {
     part.startsAtCut = cut_;
-    part.endsAtCut = cut_ = false;
+    part.cutBreak = {};
+    cut_ = false;
     part.size = 0;
     part.Reserve(std::max(rest_.size(), partSize_ + ahead_));
     std::memcpy(part.data.get(), rest_.data(), rest_.size());
@@ -152,7 +155,8 @@ class Reader {
           at != std::string_view::npos) {
         rest_.assign(bytes.substr(at));
         part.size = at;
-        part.endsAtCut = cut_ = true;
+        part.cutBreak = bytes[at - 2] == '\r' ? "\r\n" : "\n";
+        cut_ = true;
         return;
       }
       // A cut needs the byte after it: the last byte read is looked at again.
@@ -248,10 +252,10 @@ class Parts {
       part.out.clear();
       part.converter = std::make_unique<Converter>(options_);
       FeedInBlocks(*part.converter, part.Converted(), part.out);
-      part.finished = part.endsAtCut && EndsInText(*part.converter);
+      part.finished = !part.cutBreak.empty() && EndsInText(*part.converter);
       if (part.finished) {
         part.converter->Finish(part.out);
-        part.out += Join(options_);
+        part.out += Join(options_, part.cutBreak);
         part.converter.reset();
       }
       part.converted = true;
@@ -282,30 +286,30 @@ PartsEnd ConvertInParts(std::unique_ptr<Converter>& converter,
   Reader reader(read, partSize);
   Parts parts(options, threads);
   std::string out;
-  // The line feed that ends the part taken last, before a cut; none when
+  // The line break that ends the part taken last, before a cut; none when
   // that part was finished with its join.
-  bool lineFeed = false;
+  std::string_view lineBreak;
   // Takes the next part in order; false when the output failed.
   const auto take = [&](Part& part) {
     if (part.converted && (converter == nullptr || EndsInText(*converter))) {
       if (converter != nullptr) {
         converter->Finish(out);
-        out += Join(options);
+        out += Join(options, lineBreak);
       }
       if (!write(out) || !write(part.out)) return false;
       out.clear();
       converter = std::move(part.converter);
-      lineFeed = part.endsAtCut && !part.finished;
+      lineBreak = part.finished ? std::string_view() : part.cutBreak;
     } else {
       // The text before a finished part ended in text: a conversion started
       // afresh goes on as it would.
       if (converter == nullptr) {
         converter = std::make_unique<Converter>(options);
-      } else if (lineFeed) {
-        converter->Feed("\n", out);
+      } else if (!lineBreak.empty()) {
+        converter->Feed(lineBreak, out);
       }
       FeedInBlocks(*converter, part.Converted(), out);
-      lineFeed = part.endsAtCut;
+      lineBreak = part.cutBreak;
     }
     if (out.size() < kBlock) return true;
     if (!write(out)) return false;
