@@ -696,6 +696,15 @@ void BlockText::Unwall(std::size_t blocks) {
 }
 
 void BlockText::Write(std::string_view text, std::string& out) {
+  const char* end =
+      joined_ ? WriteBlocks<true>(text) : WriteBlocks<false>(text);
+  out.append(written_, static_cast<std::size_t>(end - written_));
+}
+
+// Joined, every line break that is left is written as a space as the block
+// is first copied: those of tags stop the blocks.
+template <bool kJoined>
+char* BlockText::WriteBlocks(std::string_view text) {
   // What an event writes at its byte: one space, or the entity when it is
   // tied; at the first byte of a gap that goes it is written over.
   static constexpr char kWritten[2][8] = {{' '},
@@ -714,20 +723,31 @@ void BlockText::Write(std::string_view text, std::string& out) {
     // at most 64 bytes on.
     std::uint64_t events =
         (written | (drop & ~((written | drop) << 1))) & BitsBelow(length);
-    std::memcpy(to, from, 64);
-    if (events == 0) {
-      to += length;
-      continue;
-    }
     // After each event the rest of the block is written again, where the
     // event leaves it: every copy is of 64 bytes, and what lies past the
     // block is written over later. The copies read the text where 64 bytes
-    // follow the block, else a copy of it.
+    // follow the block and no line break is to change, else a copy of it.
     char bytes[128];
     const char* rest = from;
-    if (block == padded_ || base + 128 > text.size()) {
-      std::memcpy(bytes, from, 64);
+    if constexpr (kJoined) {
+      const simd::Block<64> copied(from);
+      copied.StoreReplacing(to, '\n', '\r', ' ');
+      if (events == 0) {
+        to += length;
+        continue;
+      }
+      copied.StoreReplacing(bytes, '\n', '\r', ' ');
       rest = bytes;
+    } else {
+      std::memcpy(to, from, 64);
+      if (events == 0) {
+        to += length;
+        continue;
+      }
+      if (block == padded_ || base + 128 > text.size()) {
+        std::memcpy(bytes, from, 64);
+        rest = bytes;
+      }
     }
     // Byte i of the block goes to at + i.
     char* at = to;
@@ -745,13 +765,7 @@ void BlockText::Write(std::string_view text, std::string& out) {
     } while (events != 0);
     to = at + length;
   }
-  // Joined, every line break left is a space: those of tags stop the
-  // blocks.
-  if (joined_) {
-    for (char* at = written_; at < to; at += 64)
-      simd::CopyReplacing<64>(at, at, '\n', '\r', ' ');
-  }
-  out.append(written_, static_cast<std::size_t>(to - written_));
+  return to;
 }
 
 std::size_t BlockText::Run(std::string_view text, std::string& out) {

@@ -161,6 +161,9 @@ class BlockText {
     return false;
   }
   void Write(std::string_view text, std::string& out);
+  // Writes the blocks to written_; gives the end of what it wrote.
+  template <bool kJoined>
+  char* WriteBlocks(std::string_view text);
   static void Set(std::uint64_t* bits, std::size_t at) {
     bits[at / 64] |= std::uint64_t{1} << (at % 64);
   }
