@@ -333,8 +333,9 @@ std::size_t BlockText::Classify(std::string_view text) {
 
 // Takes the stops of a block out of tags that are bytes of words: control
 // codes but the form feed, a blank of its own, which a browser draws as
-// characters, and references of a character that a word holds as one byte
-// of its class, within the blocks classified. Gives the stops left.
+// characters, an '&' that opens no reference, and references of a character
+// that a word holds as one byte of its class, within the blocks classified.
+// Gives the stops left.
 std::uint64_t BlockText::TakeWordStops(std::string_view text, std::size_t block,
                                        std::uint64_t stops) {
   const std::size_t base = at_ + 64 * block;
@@ -346,6 +347,8 @@ std::uint64_t BlockText::TakeWordStops(std::string_view text, std::size_t block,
     if (byte < 0x20 && byte != '\f') continue;
     if (byte != '&') break;
     const Reference reference = ReferenceAt(text.substr(at));
+    // An '&' that opens no reference is a byte of a word, as in plain text.
+    if (reference.kind == Reference::Kind::kNone) continue;
     if (reference.kind != Reference::Kind::kReference ||
         !IsWordReference(reference.code) ||
         at + reference.length > at_ + 64 * classified_)

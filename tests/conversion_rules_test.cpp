@@ -295,6 +295,17 @@ INSTANTIATE_TEST_SUITE_P(
             "Sprzątanie &amp;&nbsp;Porządki"},
         Row{"bare_ampersand_is_one_character", "Sprzątanie & Porządki",
             "Sprzątanie &&nbsp;Porządki"},
+        Row{"bare_ampersands_amid_long_words_are_words",
+            "Rano wieczorem & w nocy padało, a potem && z rana było jasno",
+            "Rano wieczorem &&nbsp;w&nbsp;nocy padało, a&nbsp;potem && "
+            "z&nbsp;rana było jasno"},
+        Row{"ampersands_opening_no_reference_are_word_bytes",
+            "Rano wieczorem &x i a&b oraz &# i &; potem &amp i &foo; w domu",
+            "Rano wieczorem &x i&nbsp;a&b oraz &# i&nbsp;&; potem &amp "
+            "i&nbsp;&foo; w&nbsp;domu"},
+        Row{"bare_ampersand_before_line_break_is_tied",
+            "Rano wieczorem w &\ndomu i wieczorem",
+            "Rano wieczorem w&nbsp;&&nbsp;domu i&nbsp;wieczorem"},
         Row{"letter_reference", "kot &oacute; pies", "kot &oacute;&nbsp;pies"},
         Row{"decimal_letter_reference", "kot &#243; pies",
             "kot &#243;&nbsp;pies"},
