@@ -333,8 +333,9 @@ std::size_t BlockText::Classify(std::string_view text) {
 
 // Takes the stops of a block out of tags that are bytes of words: control
 // codes but the form feed, a blank of its own, which a browser draws as
-// characters, an '&' that opens no reference, and references of a character
-// that a word holds as one byte of its class, within the blocks classified.
+// characters, the lead bytes of characters other than the no-break space,
+// an '&' that opens no reference, and references of a character that a
+// word holds as one byte of its class, within the blocks classified.
 // Gives the stops left.
 std::uint64_t BlockText::TakeWordStops(std::string_view text, std::size_t block,
                                        std::uint64_t stops) {
@@ -345,6 +346,9 @@ std::uint64_t BlockText::TakeWordStops(std::string_view text, std::size_t block,
     if (at >= text.size() || Bit(tags_, at)) break;
     const auto byte = static_cast<unsigned char>(text[at]);
     if (byte < 0x20 && byte != '\f') continue;
+    // A lead byte of a character other than the no-break space is a word's.
+    if (byte == 0xC2 && at + 1 < text.size() && text[at + 1] != '\xA0')
+      continue;
     if (byte != '&') break;
     const Reference reference = ReferenceAt(text.substr(at));
     // An '&' that opens no reference is a byte of a word, as in plain text.

@@ -155,6 +155,11 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"bracket_before_a", "(a kot)", "(a&nbsp;kot)"},
         Row{"polish_quotes", "„A to co?”", "„A&nbsp;to co?”"},
         Row{"guillemets", "»A to co?«", "»A&nbsp;to co?«"},
+        Row{"guillemets_and_signs_amid_long_words",
+            "Rano wieczorem było 20°C, a potem «w domu» i ¿ a » b ¬ c dalej",
+            "Rano wieczorem było 20°C, a&nbsp;potem «w&nbsp;domu» "
+            "i&nbsp;¿&nbsp;"
+            "a&nbsp;»&nbsp;b&nbsp;¬&nbsp;c&nbsp;dalej"},
         Row{"ascii_quote", "\"a kot\"", "\"a&nbsp;kot\""},
         Row{"apostrophe", "'a kot'", "'a&nbsp;kot'"},
         Row{"square_and_curly_brackets", "[w domu] {z kotem}",
