@@ -19,6 +19,22 @@ constexpr std::string_view kEntity = "&nbsp;";
 bool IsAlnum(char c) {
   return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
 }
+// The ASCII letters and digits of a block.
+std::uint64_t AlnumOf(const simd::Block<64>& block) {
+  return (block.Between('0', '9') | block.With(0x20).Between('a', 'z')).Bits();
+}
+// Bit i: bits i - 4 to i are set, of bits and of the 64 before them.
+std::uint64_t RunsOfFive(std::uint64_t bits, std::uint64_t before) {
+  std::uint64_t runs = bits;
+  for (int n = 1; n <= 4; ++n) runs &= (bits << n) | (before >> (64 - n));
+  return runs;
+}
+// A tag of kind that ends at end, and whether it ends the run of text; 0
+// for one that opens a raw element, which the line joiner reads.
+std::size_t TagOfKind(std::uint8_t kind, std::size_t end, bool& block) {
+  block = (kind & kEndsRun) != 0;
+  return (kind & kOpensRaw) != 0 ? 0 : end;
+}
 // After '<', a byte that may make it markup.
 bool MayOpenTag(char c) {
   return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '/' || c == '!' ||
@@ -50,15 +66,11 @@ std::size_t BlockText::NextClean(std::string_view text, std::size_t from) {
       bytes = padded;
     }
     const simd::Block<64> block(bytes);
-    const std::uint64_t alnum =
-        (block.Between('0', '9') | block.With(0x20).Between('a', 'z')).Bits();
+    const std::uint64_t alnum = AlnumOf(block);
     const std::uint64_t blank = (block.Equal(' ') | block.Equal('\t') |
                                  block.Equal('\n') | block.Equal('\r'))
                                     .Bits();
-    // Bit i: bytes i - 4 to i are letters or digits.
-    std::uint64_t runs = alnum;
-    for (int n = 1; n <= 4; ++n)
-      runs &= (alnum << n) | (alnumBefore >> (64 - n));
+    const std::uint64_t runs = RunsOfFive(alnum, alnumBefore);
     const std::uint64_t clean = blank & ((runs << 1) | (runsBefore >> 63));
     if (clean != 0) return at + std::countr_zero(clean);
     alnumBefore = alnum;
@@ -87,9 +99,7 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
     if (joined_ && (std::memchr(tag.data(), '\n', tag.size()) != nullptr ||
                     std::memchr(tag.data(), '\r', tag.size()) != nullptr))
       return 0;
-    const std::uint8_t kind = TagKindOf(tag);
-    block = (kind & kEndsRun) != 0;
-    return (kind & kOpensRaw) != 0 ? 0 : end;
+    return TagOfKind(TagKindOf(tag), end, block);
   }
   if (end == 0 || (joined_ && AnyOf(&BlockClasses::feed, at, end))) return 0;
   const std::size_t length = std::countr_one(AlnumFrom(name));
@@ -97,8 +107,7 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
       length <= 8 && name + 8 <= text.size() && IsNameEnd(text[name + length])
           ? KindOfName(text.data() + name, length, closing)
           : TagKindOf(text.substr(at, end - at));
-  block = (kind & kEndsRun) != 0;
-  return (kind & kOpensRaw) != 0 ? 0 : end;
+  return TagOfKind(kind, end, block);
 }
 
 // The end of the tag at bit of a block, read from the bits of the 64
@@ -149,8 +158,7 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
   }
   // A carriage return is a stop of its own.
   if (joined_ && (bits.feed.From(bit) & BitsBelow(length)) != 0) return 0;
-  block = (kind & kEndsRun) != 0;
-  return (kind & kOpensRaw) != 0 ? 0 : at + length;
+  return TagOfKind(kind, at + length, block);
 }
 
 // The kind of a name of length letters and digits, from 8 bytes at name:
@@ -162,10 +170,9 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
   std::memcpy(&bytes, name, 8);
   if constexpr (std::endian::native == std::endian::little)
     bytes = __builtin_bswap64(bytes);
-  const std::uint8_t kind = kNameTable.KindOf(
-      (bytes | 0x2020202020202020) & (~std::uint64_t{0} << (8 * (8 - length))));
-  // An end tag opens nothing.
-  return kind & ~(closing ? kOpensRaw : 0);
+  return KindOfKey(
+      (bytes | 0x2020202020202020) & (~std::uint64_t{0} << (8 * (8 - length))),
+      closing);
 }
 
 // The end of a tag after its '>', read from the bits of its '>' and quotes
@@ -365,9 +372,8 @@ std::uint64_t BlockText::TakeWordStops(std::string_view text, std::size_t block,
 // The ASCII letters and digits of a block, looked at only here, near the
 // end of the blocks.
 std::uint64_t BlockText::Alnum(std::string_view text, std::size_t block) const {
-  const simd::Block<64> bytes(
-      block == padded_ ? padding_ : text.data() + at_ + 64 * block);
-  return (bytes.Between('0', '9') | bytes.With(0x20).Between('a', 'z')).Bits();
+  return AlnumOf(simd::Block<64>(
+      block == padded_ ? padding_ : text.data() + at_ + 64 * block));
 }
 
 // The last clean point after at_ and up to limit, or at_.
@@ -381,9 +387,7 @@ std::size_t BlockText::LastCleanBefore(std::string_view text,
                             ~(tags_[block] | references_[block]);
     // The five bytes before at_ are letters or digits.
     alnum = block == 0 ? ~std::uint64_t{0} : Alnum(text, block - 1);
-    const std::uint64_t before = alnum;
-    std::uint64_t clean = a;
-    for (int n = 1; n <= 4; ++n) clean &= (a << n) | (before >> (64 - n));
+    std::uint64_t clean = RunsOfFive(a, alnum);
     const std::size_t base = at_ + 64 * block;
     // Bit i: the point after byte i, which must not pass limit.
     clean &= BitsBelow(std::min<std::size_t>(64, limit - base));

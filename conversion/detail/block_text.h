@@ -15,13 +15,13 @@ namespace lumvik::detail {
 
 // The text as whole blocks of 64 bytes, decided from their bit masks: words
 // of any bytes but the form feed and the no-break space, with references of
-// characters that stand
-// in a word as one byte of their class, between gaps of spaces, tabs and
-// line feeds; short tags of text, which the words and gaps run through, and
-// of blocks, which no tie crosses. It starts and ends at a clean point: a
-// place after five ASCII letters or digits of one word, which therefore ties
-// nothing, so that what stands before the point is decided on the bytes
-// before it alone. What it leaves, the line joiner reads byte by byte.
+// characters that stand in a word as one byte of their class, between gaps
+// of spaces, tabs and line feeds; short tags of text, which the words and gaps
+// run through, and of blocks, which no tie crosses. It starts and ends at a
+// clean point: a place after five ASCII letters or digits of one word, which
+// therefore ties nothing, so that what stands before the point is decided on
+// the bytes before it alone. What it leaves, the line joiner reads byte by
+// byte.
 class BlockText {
  public:
   BlockText(bool markup, bool joinedLines)

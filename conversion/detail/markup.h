@@ -220,6 +220,13 @@ inline constexpr std::array<unsigned char, 256> kNameBytes = [] {
   return bytes;
 }();
 
+// The kind of a name keyed as NameKey keys it, of a start tag or of an end
+// tag, which opens nothing.
+inline std::uint8_t KindOfKey(std::uint64_t key, bool closing) {
+  const std::uint8_t kind = kNameTable.KindOf(key);
+  return closing ? kind & ~kOpensRaw : kind;
+}
+
 // The kind of a whole start or end tag, from its name in any case: the
 // raw elements of kRawElements open with their start tags, and the names of
 // kBlockNames end the run of text.
@@ -253,8 +260,7 @@ inline std::uint8_t TagKindOf(std::string_view tag) {
   }
   if (at == from) return kInline;
   key <<= 8 * (8 - (at - from));
-  const std::uint8_t kind = kNameTable.KindOf(key);
-  return closing ? kind & ~kOpensRaw : kind;
+  return KindOfKey(key, closing);
 }
 
 // True when a whole start or end tag ends the run of text.
