@@ -32,22 +32,30 @@ paste_text() { as_user timeout 5 wl-paste --no-newline 2>/dev/null; }
 # The X11 window with the keyboard; none while a Wayland window has it.
 focused_window() { as_user xdotool getwindowfocus 2>/dev/null; }
 
-# wait_converted TEXT: wl-paste reads TEXT within 2 s of copied_at; sets
-# got and took.
+# wait_converted TEXT [COPIER]: wl-paste reads TEXT within 2 s of
+# copied_at; sets got and took. Where there is no data control, wl-paste
+# maps a surface to get the keyboard focus, and so would take it from a
+# wl-copy that has not yet set the selection, which the compositor then
+# refuses: while the copier, the wl-copy of that copy, still serves, it is
+# left alone. It serves until a new selection, such as Lumvik's result,
+# takes over.
 wait_converted() {
   while :; do
-    got=$(paste_text)
     took=$(($(now_ms) - copied_at))
-    [ "$got" = "$1" ] && return 0
-    [ "$took" -gt 2000 ] && return 1
+    if [ -z "${2:-}" ] || ! kill -0 "$2" 2>/dev/null || [ "$took" -gt 2000 ]; then
+      got=$(paste_text)
+      took=$(($(now_ms) - copied_at))
+      [ "$got" = "$1" ] && return 0
+      [ "$took" -gt 2000 ] && return 1
+    fi
     sleep 0.02
   done
 }
 
 # copy_converted WHAT TEXT CONVERTED: wl-copy copies TEXT, and wl-paste
-# reads CONVERTED within 2 s. On mutter wl-copy loses about one copy in
-# eight at once, Lumvik or not: a copy that never took (wl-copy gone, the
-# clipboard as before) is made again, and the line says so.
+# reads CONVERTED within 2 s. A copy that the compositor never took
+# (wl-copy gone, the clipboard as before) is no fault of Lumvik's: it is
+# made again, and the line says so.
 copy_converted() {
   local before attempt note=
   before=$(paste_text)
@@ -55,7 +63,7 @@ copy_converted() {
     sleep 0.3
     copied_at=$(now_ms)
     start_as_user wl-copy --foreground -- "$2" >/dev/null 2>&1
-    if wait_converted "$3"; then
+    if wait_converted "$3" "$started"; then
       [ "$attempt" -gt 1 ] && note=" (copied $attempt times: wl-copy lost the copy at once)"
       echo "$compositor: $1: converted in $took ms$note"
       return 0
