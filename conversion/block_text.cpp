@@ -280,6 +280,8 @@ std::size_t BlockText::Classify(std::string_view text) {
     const std::size_t base = at_ + 64 * block;
     const BlockClasses& c = classes_[block];
     std::uint64_t stops = c.stop;
+    // Most blocks of prose hold neither.
+    if (c.less == 0 && stops == 0) continue;
     // The tags that start in the block and end within 64 bytes, in bits of
     // it and the next one.
     TagBits bits{};
