@@ -543,11 +543,7 @@ void BlockText::TieBefore(std::string_view text, std::size_t word) {
   // The word before it starts before at_ or has a byte that is no tag's,
   // and does not end where a browser may break before the entity.
   if (at != at_ && IsBetween(at - 1)) return;
-  // Of ASCII, a hyphen or a bar lets the line break.
-  const auto last = static_cast<unsigned char>(text[at - 1]);
-  if (last < 0x80 ? last != '-' && last != '|'
-                  : !EndsBreaking(text.data() + at, 4))
-    Set(tied_, start - at_);
+  if (!BreaksAfter(text, at)) Set(tied_, start - at_);
 }
 
 // Finds the words that may tie, and ties the gaps beside them.
@@ -579,8 +575,17 @@ void BlockText::Decide(std::string_view text) {
     tied_[block] |= letters << 1;
     tied_[block + 1] |= letters >> 63;
     for (std::uint64_t marks = single & c.closing & untagged; marks != 0;
-         marks &= marks - 1)
-      TieBefore(text, base + std::countr_zero(marks));
+         marks &= marks - 1) {
+      const int bit = std::countr_zero(marks);
+      // Mostly the word before ends in the block, which holds no tag.
+      const std::uint64_t wordBefore = ~blank & BitsBelow(bit);
+      if (tags_[block] != 0 || wordBefore == 0) {
+        TieBefore(text, base + bit);
+        continue;
+      }
+      const int gap = 64 - std::countl_zero(wordBefore);
+      if (!BreaksAfter(text, base + gap)) Set(tied_, 64 * block + gap);
+    }
     // Longer words that may tie: those of marks that open or close, and
     // short ones of bytes above 0x7F. After an ASCII closing mark, such a
     // word goes on with a mark of its kind or a byte above 0x7F; after an

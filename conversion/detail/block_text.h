@@ -123,6 +123,13 @@ class BlockText {
   void TieAfter(std::size_t at) { Set(tied_, at - at_); }
   bool IsBetween(std::size_t at) const { return Bit(between_, at); }
   void TieBefore(std::string_view text, std::size_t word);
+  // Whether a line may break after the byte before at, the last of a word:
+  // of ASCII, after a hyphen or a bar.
+  static bool BreaksAfter(std::string_view text, std::size_t at) {
+    const auto last = static_cast<unsigned char>(text[at - 1]);
+    return last < 0x80 ? last == '-' || last == '|'
+                       : EndsBreaking(text.data() + at, 4);
+  }
   WordTie TaggedTie(std::string_view text, std::size_t start,
                     std::size_t& end) const;
   void Runs();
