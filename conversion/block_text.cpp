@@ -566,6 +566,11 @@ void BlockText::Decide(std::string_view text) {
     for (int n = 1; n <= 3; ++n)
       shortWords |= (ends >> n) | (nextEnds << (64 - n));
     const std::uint64_t single = starts & ends;
+    // A word of two bytes above 0x7F and then an ASCII one holds two
+    // characters or more: unless a lead byte of a mark starts it, it ties
+    // nothing.
+    const std::uint64_t ofTwoCharacters =
+        (c.high >> 1) & (~(c.high | blank) >> 2);
     const std::size_t base = at_ + 64 * block;
     const std::uint64_t limit = BitsBelow(end_ - base);
     const std::uint64_t untagged = ~tagged_[block] & limit;
@@ -602,7 +607,8 @@ void BlockText::Decide(std::string_view text) {
                       (ends >> 1) | (nextEnds << 63)));
     std::uint64_t candidates =
         (tagged_[block] & limit) |
-        (starts & ~single & (ofMarks | (c.high & shortWords) | c.leads) &
+        (starts & ~single &
+         (ofMarks | (c.high & shortWords & ~ofTwoCharacters) | c.leads) &
          untagged);
     before = blank;
     for (; candidates != 0; candidates &= candidates - 1) {

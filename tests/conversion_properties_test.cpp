@@ -177,6 +177,10 @@ std::string GeneratedMarks(std::mt19937& random) {
                                                  "(\xC3\xB3 ",
                                                  "(\xC3\xB3"
                                                  "a ",
+                                                 "\xC5\xBC"
+                                                 "e ",
+                                                 "\xC2\xAB"
+                                                 "a ",
                                                  "\"w ",
                                                  "'a' ",
                                                  ") ",
