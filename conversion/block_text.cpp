@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "detail/block_writer.h"
 #include "detail/characters.h"
 #include "detail/markup.h"
 #include "detail/references.h"
@@ -735,6 +736,13 @@ char* BlockText::WriteBlocks(std::string_view text) {
                                           {'&', 'n', 'b', 's', 'p', ';'}};
   static_assert(kEntity.size() == 6);
   char* to = written_;
+#if defined(__x86_64__)
+  if (WritesBlocksAtOnce()) {
+    return WriteBlocksVbmi2({text.data() + at_, end_ - at_, padded_, padding_,
+                             tied_, drop_, space_},
+                            kJoined, to);
+  }
+#endif
   for (std::size_t base = at_, block = 0; base < end_; base += 64, ++block) {
     const char* from = block == padded_ ? padding_ : text.data() + base;
     const std::size_t length = std::min<std::size_t>(64, end_ - base);

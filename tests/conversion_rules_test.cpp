@@ -29,6 +29,13 @@ std::string Lines(const std::vector<std::string>& lines) {
   return text;
 }
 
+// A piece of text count times over.
+std::string Times(const std::string& piece, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += piece;
+  return text;
+}
+
 const lumvik::Options kPlain{.markup = false};
 const lumvik::Options kKeptLines{.lineBreaks = lumvik::LineBreaks::kKeep};
 
@@ -54,6 +61,15 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"word_at_end_of_text_stays", "ab c", "ab c"},
         Row{"last_word_of_text_stays", "kot i", "kot i"},
         Row{"every_word_of_run_tied", "a b c", "a&nbsp;b&nbsp;c"},
+        Row{"every_word_of_long_dense_run_tied",
+            "Kotek " + Times("a ", 40) + "kotek ma",
+            "Kotek " + Times("a&nbsp;", 40) + "kotek ma"},
+        Row{"every_wide_gap_of_long_run_tied_whole",
+            "Kotek " + Times("w \t ", 30) + "domku ma",
+            "Kotek " + Times("w&nbsp;", 30) + "domku ma"},
+        Row{"every_line_break_of_long_run_tied",
+            "Kotek " + Times("i\r\n", 30) + "kotek ma",
+            "Kotek " + Times("i&nbsp;", 30) + "kotek ma"},
         Row{"run_after_long_word_tied", "ab c d", "ab c&nbsp;d"},
         Row{"second_word_at_start_tied", "i w domu", "i&nbsp;w&nbsp;domu"},
         Row{"long_run_at_start_tied", "x a b c", "x&nbsp;a&nbsp;b&nbsp;c"},

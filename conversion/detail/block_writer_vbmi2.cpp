@@ -1,0 +1,114 @@
+// The bytes that stay packed together with a compress, then spread, a piece
+// at a time, with an expand that opens five bytes after each tied one,
+// where "nbsp;" goes. Only these functions are built for it, and they are
+// called only where the processor has it.
+#include <immintrin.h>
+
+#include <algorithm>
+#include <bit>
+
+#include "block_writer.h"
+#include "ties.h"
+
+namespace lumvik::detail {
+
+namespace {
+
+// The most ties a piece of up to 32 bytes holds, so that its bytes and
+// entities fill a vector.
+constexpr int kMostTies = 6;
+
+// The entity's bytes after its '&', once for each tie a piece may hold.
+struct Tails {
+  constexpr Tails() {
+    for (int i = 0; i < 5 * kMostTies; ++i) bytes[i] = "nbsp;"[i % 5];
+  }
+  alignas(64) char bytes[64]{};
+};
+constexpr Tails kTails;
+
+#define LUMVIK_VBMI2 "avx512f,avx512bw,avx512vbmi2,bmi2,popcnt"
+
+// The bytes of v from the nth on.
+[[gnu::target(LUMVIK_VBMI2)]] inline __m512i From(__m512i v, int n) {
+  return _mm512_maskz_compress_epi8(~BitsBelow(n), v);
+}
+
+// Writes the first count bytes of packed, of which ties are tied, to to;
+// gives the end of what it wrote.
+[[gnu::target(LUMVIK_VBMI2)]] inline char* WritePiece(__m512i packed, int count,
+                                                      std::uint64_t ties,
+                                                      char* to) {
+  // Each tie's bit times the five bits after it, shifted by the entities
+  // before; most pieces hold one tie or none, so the first is taken
+  // without a branch.
+  std::uint64_t tails = (ties & (~ties + 1)) * 0x3E;
+  const int total = count + 5 * std::popcount(ties);
+  ties &= ties - 1;
+  for (int tie = 1; ties != 0; ties &= ties - 1, ++tie)
+    tails |= (ties & (~ties + 1)) * (std::uint64_t{0x3E} << (5 * tie));
+  const std::uint64_t placed = BitsBelow(total) & ~tails;
+  _mm512_storeu_si512(
+      to, _mm512_mask_expand_epi8(_mm512_maskz_expand_epi8(placed, packed),
+                                  tails, _mm512_load_si512(kTails.bytes)));
+  return to + total;
+}
+
+// Writes the first length bytes of the 64 at from to to, and gives the end
+// of what it wrote.
+template <bool kJoined>
+[[gnu::target(LUMVIK_VBMI2)]] inline char* WriteBlock(
+    const char* from, std::size_t length, std::uint64_t tied,
+    std::uint64_t drop, std::uint64_t space, char* to) {
+  __m512i bytes = _mm512_loadu_si512(from);
+  std::uint64_t spaces = space;
+  if constexpr (kJoined) {
+    spaces |= _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\n')) |
+              _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\r'));
+  }
+  bytes = _mm512_mask_blend_epi8(spaces, bytes, _mm512_set1_epi8(' '));
+  bytes = _mm512_mask_blend_epi8(tied, bytes, _mm512_set1_epi8('&'));
+  const std::uint64_t kept = ~drop & BitsBelow(length);
+  const __m512i packed = _mm512_maskz_compress_epi8(kept, bytes);
+  const std::uint64_t ties = _pext_u64(tied, kept);
+  const int count = std::popcount(kept);
+  // Mostly in two halves; else a piece with more ties ends before the one
+  // past the most.
+  const auto low = static_cast<std::uint32_t>(ties);
+  const auto high = static_cast<std::uint32_t>(ties >> 32);
+  if (count == 64 && std::popcount(low) <= kMostTies &&
+      std::popcount(high) <= kMostTies) {
+    to = WritePiece(packed, 32, low, to);
+    return WritePiece(From(packed, 32), 32, high, to);
+  }
+  for (int done = 0; done < count;) {
+    const std::uint64_t left = ties >> done;
+    int piece = std::min(count - done, 32);
+    if (std::popcount(left & BitsBelow(piece)) > kMostTies)
+      piece = std::countr_zero(_pdep_u64(std::uint64_t{1} << kMostTies, left));
+    to = WritePiece(From(packed, done), piece, left & BitsBelow(piece), to);
+    done += piece;
+  }
+  return to;
+}
+
+template <bool kJoined>
+[[gnu::target(LUMVIK_VBMI2)]] char* Write(const WrittenBlocks& blocks,
+                                          char* to) {
+  for (std::size_t at = 0, block = 0; at < blocks.length; at += 64, ++block) {
+    to = WriteBlock<kJoined>(
+        block == blocks.padded ? blocks.padding : blocks.text + at,
+        std::min<std::size_t>(64, blocks.length - at), blocks.tied[block],
+        blocks.drop[block], blocks.space[block], to);
+  }
+  return to;
+}
+
+}  // namespace
+
+[[gnu::target(LUMVIK_VBMI2)]] char* WriteBlocksVbmi2(
+    const WrittenBlocks& blocks, bool joined, char* to) {
+  return joined ? Write<true>(blocks, to) : Write<false>(blocks, to);
+}
+
+}  // namespace lumvik::detail
