@@ -36,6 +36,11 @@ std::size_t TagOfKind(std::uint8_t kind, std::size_t end, bool& block) {
   block = (kind & kEndsRun) != 0;
   return (kind & kOpensRaw) != 0 ? 0 : end;
 }
+std::uint64_t EightBytes(const char* at) {
+  std::uint64_t bytes;
+  std::memcpy(&bytes, at, 8);
+  return bytes;
+}
 // After '<', a byte that may make it markup.
 bool MayOpenTag(char c) {
   return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '/' || c == '!' ||
@@ -105,8 +110,8 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
   if (end == 0 || (joined_ && AnyOf(&BlockClasses::feed, at, end))) return 0;
   const std::size_t length = std::countr_one(AlnumFrom(name));
   const std::uint8_t kind =
-      length <= 8 && name + 8 <= text.size() && IsNameEnd(text[name + length])
-          ? KindOfName(text.data() + name, length, closing)
+      length <= 8 && at + 10 <= text.size() && IsNameEnd(text[name + length])
+          ? KindOfName(text.data() + at + 1, length, closing)
           : TagKindOf(text.substr(at, end - at));
   return TagOfKind(kind, end, block);
 }
@@ -119,9 +124,13 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
 [[gnu::always_inline]] inline std::size_t BlockText::QuickTag(
     std::string_view text, std::size_t at, int bit, const TagBits& bits,
     bool& block) const {
-  const bool closing = text[at + 1] == '/';
+  // The name's first byte after '<' and after "</", read at once rather
+  // than after the byte that tells which.
+  const char second = text[at + 1];
+  const char third = text[at + 2];
+  const bool closing = second == '/';
   const std::size_t name = at + 1 + closing;
-  if (!IsLetter(text[name])) return kSlowTag;
+  if (!IsLetter(closing ? third : second)) return kSlowTag;
   const std::uint64_t quotes = bits.quote.From(bit);
   std::uint64_t ends = bits.greater.From(bit);
   std::uint64_t first = ends & (~ends + 1);
@@ -146,14 +155,15 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
     inside = after & past & (first - 1);
   }
   const std::size_t length = std::countr_zero(first) + 1;
+  const std::uint64_t alnum = bits.alnum.From(bit);
   const std::size_t letters =
-      std::countr_one(bits.alnum.From(bit) >> (1 + closing));
+      closing ? std::countr_one(alnum >> 2) : std::countr_one(alnum >> 1);
   // A name with a byte other than a letter or digit is none that a browser
   // knows, and of the longer names only a few end the run.
   const bool ended = IsNameEnd(text[name + letters]);
   std::uint8_t kind = kInline;
   if (ended && letters <= 8) [[likely]] {
-    kind = KindOfName(text.data() + name, letters, closing);
+    kind = KindOfName(text.data() + at + 1, letters, closing);
   } else if (ended && letters <= 10) {
     return kSlowTag;
   }
@@ -162,13 +172,15 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
   return TagOfKind(kind, at + length, block);
 }
 
-// The kind of a name of length letters and digits, from 8 bytes at name:
-// keyed at once, in lower case, as the bits of a letter's case and a
-// digit's are the same.
+// The kind of a name of length letters and digits, from the 9 bytes after
+// its tag's '<', read from both places the name may start before closing
+// is known: keyed at once, in lower case, as the bits of a letter's case
+// and a digit's are the same.
 [[gnu::always_inline]] inline std::uint8_t BlockText::KindOfName(
-    const char* name, std::size_t length, bool closing) {
-  std::uint64_t bytes;
-  std::memcpy(&bytes, name, 8);
+    const char* afterLess, std::size_t length, bool closing) {
+  const std::uint64_t opening = EightBytes(afterLess);
+  const std::uint64_t afterSlash = EightBytes(afterLess + 1);
+  std::uint64_t bytes = closing ? afterSlash : opening;
   if constexpr (std::endian::native == std::endian::little)
     bytes = __builtin_bswap64(bytes);
   return KindOfKey(

@@ -223,6 +223,8 @@ std::string GeneratedPage(std::mt19937& random) {
       "</h1>",
       "<blockquote>",
       "</BLOCKQUOTE>",
+      "<colgroup>",
+      "</ColGroup>",
       "<figcaption x>",
       "<plaintexts>",
       "<code>",

@@ -82,7 +82,7 @@ class BlockText {
   };
   std::size_t QuickTag(std::string_view text, std::size_t at, int bit,
                        const TagBits& bits, bool& block) const;
-  static std::uint8_t KindOfName(const char* name, std::size_t length,
+  static std::uint8_t KindOfName(const char* afterLess, std::size_t length,
                                  bool closing);
   std::size_t TagEndFromBits(std::string_view text, std::size_t from,
                              std::size_t limit);

@@ -19,8 +19,16 @@ constexpr bool IsLetter(char c) {
 constexpr bool IsTagSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
+// One bit of a mask for each byte below 64, without a branch: after a name
+// a blank and a '>' come in no order.
 constexpr bool IsNameEnd(char c) {
-  return IsTagSpace(c) || c == '/' || c == '>';
+  constexpr std::uint64_t kEnds =
+      std::uint64_t{1} << ' ' | std::uint64_t{1} << '\t' |
+      std::uint64_t{1} << '\n' | std::uint64_t{1} << '\r' |
+      std::uint64_t{1} << '\f' | std::uint64_t{1} << '/' |
+      std::uint64_t{1} << '>';
+  const auto byte = static_cast<unsigned char>(c);
+  return ((kEnds >> (byte & 63)) & (byte < 64)) != 0;
 }
 constexpr char Lower(char c) {
   return IsLetter(c) ? static_cast<char>(c | 0x20) : c;
