@@ -72,14 +72,15 @@ template <bool kJoined>
   const __m512i packed = _mm512_maskz_compress_epi8(kept, bytes);
   const std::uint64_t ties = _pext_u64(tied, kept);
   const int count = std::popcount(kept);
-  // Mostly in two halves; else a piece with more ties ends before the one
-  // past the most.
+  // Mostly in two halves, of the first 32 bytes kept and the rest, however
+  // many were dropped: joined lines drop bytes in blocks here and there,
+  // where a branch on the count would guess wrong. Else a piece with more
+  // ties ends before the one past the most.
   const auto low = static_cast<std::uint32_t>(ties);
   const auto high = static_cast<std::uint32_t>(ties >> 32);
-  if (count == 64 && std::popcount(low) <= kMostTies &&
-      std::popcount(high) <= kMostTies) {
-    to = WritePiece(packed, 32, low, to);
-    return WritePiece(From(packed, 32), 32, high, to);
+  if (std::popcount(low) <= kMostTies && std::popcount(high) <= kMostTies) {
+    to = WritePiece(packed, std::min(count, 32), low, to);
+    return WritePiece(From(packed, 32), std::max(count - 32, 0), high, to);
   }
   for (int done = 0; done < count;) {
     const std::uint64_t left = ties >> done;
