@@ -40,12 +40,14 @@ constexpr Tails kTails;
                                                       std::uint64_t ties,
                                                       char* to) {
   // Each tie's bit times the five bits after it, shifted by the entities
-  // before; most pieces hold one tie or none, so the first is taken
-  // without a branch.
-  std::uint64_t tails = (ties & (~ties + 1)) * 0x3E;
+  // before; most pieces hold two ties or fewer, which are taken without a
+  // branch.
   const int total = count + 5 * std::popcount(ties);
+  std::uint64_t tails = (ties & (~ties + 1)) * 0x3E;
   ties &= ties - 1;
-  for (int tie = 1; ties != 0; ties &= ties - 1, ++tie)
+  tails |= (ties & (~ties + 1)) * (std::uint64_t{0x3E} << 5);
+  ties &= ties - 1;
+  for (int tie = 2; ties != 0; ties &= ties - 1, ++tie)
     tails |= (ties & (~ties + 1)) * (std::uint64_t{0x3E} << (5 * tie));
   const std::uint64_t placed = BitsBelow(total) & ~tails;
   _mm512_storeu_si512(
