@@ -660,26 +660,26 @@ void BlockText::Decide(std::string_view text) {
 // joined lines, each gap with a line feed as one space; else as it is.
 void BlockText::Runs() {
   const std::size_t blocks = (end_ - at_ + 63) / 64;
-  // No tie crosses a block's tag: a tied stretch that holds one is untied.
-  if (!Drops(blocks)) {
-    Unwall(blocks);
-    Drops(blocks);
-  }
+  // Once more, untied, when a stretch started in a block joined as tied.
+  if (!Drops(blocks)) Drops(blocks);
 }
 
-// The bytes of the stretches that go, and those written as one space; false
-// when a tied stretch holds a block's tag.
+// The bytes of the stretches that go, and those written as one space. No
+// tie crosses a block's tag: a tied stretch that holds one is untied as it
+// is met; false when it started in a block already joined as tied.
 bool BlockText::Drops(std::size_t blocks) {
   std::fill(drop_, drop_ + blocks + 1, 0);
   std::fill(space_, space_ + blocks + 1, 0);
   bool carry = false;
   bool blanksCarry = false;
+  bool joinedTied = false;
   std::uint64_t gapsBefore = 0;
   std::uint64_t fromFeedBefore = 0;
   std::uint64_t aloneBefore = 0;
   for (std::size_t block = 0; block < blocks; ++block) {
-    const std::uint64_t tied = Fill(between_[block], tied_[block], carry);
-    if ((tied & walls_[block]) != 0) return false;
+    std::uint64_t tied = Fill(between_[block], tied_[block], carry);
+    if ((tied & walls_[block]) != 0 && Unwall(block, tied, carry))
+      joinedTied = joined_;
     const std::uint64_t gaps = gaps_[block];
     drop_[block] |= tied & gaps & ~tied_[block];
     if (!joined_) continue;
@@ -712,24 +712,35 @@ bool BlockText::Drops(std::size_t blocks) {
       SetRange(drop_, gap + 1, Span(gaps_, gap));
     }
   }
-  return true;
+  return !joinedTied;
 }
 
-// Unties the tied stretches that hold a block's tag.
-void BlockText::Unwall(std::size_t blocks) {
-  bool carry = false;
-  for (std::size_t block = 0; block < blocks; ++block) {
-    const std::size_t base = at_ + 64 * block;
-    for (std::uint64_t walled =
-             Fill(between_[block], tied_[block], carry) & walls_[block];
-         walled != 0;) {
-      const std::size_t at = base + std::countr_zero(walled);
-      const std::size_t start = AfterLast(between_, at, true);
-      tied_[(start - at_) / 64] &= ~(std::uint64_t{1} << ((start - at_) % 64));
-      // The rest of the stretch is untied with it.
-      walled &= ~BitsBelow(Span(between_, at) - base);
+// Unties the stretches of tied, the tied bytes of a block, that hold a
+// block's tag, and takes their bytes out of what the blocks before drop;
+// true when one starts in a block before. A stretch that goes on past the
+// block takes the carry.
+bool BlockText::Unwall(std::size_t block, std::uint64_t& tied, bool& carry) {
+  const std::size_t base = at_ + 64 * block;
+  bool before = false;
+  for (std::uint64_t walled = tied & walls_[block]; walled != 0;) {
+    const std::size_t at = base + std::countr_zero(walled);
+    const std::size_t start = AfterLast(between_, at, true);
+    const std::size_t end = Span(between_, at);
+    tied_[(start - at_) / 64] &= ~(std::uint64_t{1} << ((start - at_) % 64));
+    // Mostly the stretch starts in the block.
+    if (start < base) {
+      const std::size_t first = (start - at_) / 64;
+      drop_[first] &= BitsBelow((start - at_) % 64);
+      std::fill(drop_ + first + 1, drop_ + block, 0);
+      before = true;
     }
+    const std::uint64_t stretch =
+        BitsBelow(end - base) & ~BitsBelow(start > base ? start - base : 0);
+    tied &= ~stretch;
+    walled &= ~stretch;
+    if (end > base + 64) carry = false;
   }
+  return before;
 }
 
 void BlockText::Write(std::string_view text, std::string& out) {

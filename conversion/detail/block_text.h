@@ -134,7 +134,7 @@ class BlockText {
                     std::size_t& end) const;
   void Runs();
   bool Drops(std::size_t blocks);
-  void Unwall(std::size_t blocks);
+  bool Unwall(std::size_t block, std::uint64_t& tied, bool& carry);
   void SetRange(std::uint64_t* bits, std::size_t from, std::size_t to) const {
     if (from >= to) return;
     const std::size_t first = (from - at_) / 64;
