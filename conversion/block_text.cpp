@@ -429,19 +429,22 @@ bool BlockText::Plan(std::string_view text, std::size_t at) {
 // characters.
 void BlockText::Separators() {
   std::fill(tagged_, tagged_ + WordsUsed(), 0);
+  // Most plans of prose hold no tag. In those of pages, blocks with tags
+  // and without come in no order a branch could guess, and take the same
+  // steps.
+  if (std::all_of(tags_, tags_ + count_,
+                  [](std::uint64_t tags) { return tags == 0; })) {
+    for (std::size_t block = 0; block < count_; ++block) {
+      gaps_[block] = between_[block] = classes_[block].blank;
+      feeds_[block] = classes_[block].feed;
+      if (references_[block] != 0) MarkReferences(block);
+    }
+    return;
+  }
   std::uint64_t before = 0;
   std::uint64_t gapBefore = 0;
   bool carry = false;
   for (std::size_t block = 0; block < count_; ++block) {
-    // Most blocks of prose hold no tag.
-    if (tags_[block] == 0) {
-      gaps_[block] = between_[block] = gapBefore = classes_[block].blank;
-      feeds_[block] = classes_[block].feed;
-      before = 0;
-      carry = false;
-      if (references_[block] != 0) MarkReferences(block);
-      continue;
-    }
     gaps_[block] = classes_[block].blank & ~tags_[block];
     feeds_[block] = classes_[block].feed & ~tags_[block];
     const std::size_t base = at_ + 64 * block;
