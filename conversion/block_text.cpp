@@ -270,6 +270,10 @@ void BlockText::ClassifyMore(std::string_view text) {
     std::memcpy(padding_, text.data() + at_ + 64 * whole_, left);
     ClassifyBlocks(padding_, 1, markup_, classes_ + whole_);
   }
+  for (std::size_t i = block; i < block + group; ++i) {
+    const BlockClasses& c = classes_[i];
+    busy_ |= std::uint64_t{(c.less | c.stop) != 0} << i;
+  }
   classified_ = block + group;
 }
 
@@ -281,20 +285,30 @@ std::size_t BlockText::Classify(std::string_view text) {
   whole_ = std::min(kBlocks, left / 64);
   all_ = std::min(kBlocks, (left + 63) / 64);
   classified_ = 0;
+  busy_ = 0;
   // What a plan that ends early leaves unread is not cleared.
   std::fill(tags_, tags_ + WordsUsed(), 0);
   std::fill(walls_, walls_ + WordsUsed(), 0);
   std::fill(references_, references_ + WordsUsed(), 0);
   // A '<' within a tag read is the tag's.
   std::size_t afterTag = at_;
-  for (std::size_t block = 0; block < all_; ++block) {
+  // The blocks with neither are passed by their bits, not a branch each,
+  // which pages, with tags in a block here and there, would guess wrong.
+  for (std::size_t from = 0;;) {
+    const std::uint64_t ahead = busy_ & ~BitsBelow(from);
+    if (ahead == 0) {
+      if (classified_ == all_) break;
+      from = classified_;
+      ClassifyMore(text);
+      continue;
+    }
+    const std::size_t block = std::countr_zero(ahead);
+    from = block + 1;
     // The next block as well, for the tags that reach into it.
     while (block + 1 >= classified_ && classified_ < all_) ClassifyMore(text);
     const std::size_t base = at_ + 64 * block;
     const BlockClasses& c = classes_[block];
     std::uint64_t stops = c.stop;
-    // Most blocks of prose hold neither.
-    if (c.less == 0 && stops == 0) continue;
     // The tags that start in the block and end within 64 bytes, in bits of
     // it and the next one.
     TagBits bits{};

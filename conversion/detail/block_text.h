@@ -188,6 +188,8 @@ class BlockText {
   std::size_t whole_ = 0;
   std::size_t all_ = 0;
   std::size_t classified_ = 0;
+  // Bit per block classified: it holds a '<' or a stop.
+  std::uint64_t busy_ = 0;
   std::size_t padded_ = kBlocks;
   BlockClasses classes_[kBlocks];
   // Bit per byte: the first bytes of tied gaps, the bytes of a gap that go,
