@@ -475,16 +475,38 @@ void BlockText::Separators() {
     // A word that starts before at_ has five letters or digits.
     for (std::uint64_t left = starts & ~afterGap & limit; left != 0;
          left &= left - 1) {
+      const std::uint64_t first = left & (~left + 1);
       // Mostly the word starts in the block.
-      const std::uint64_t below = between_[block] & ((left & (~left + 1)) - 1);
+      const std::uint64_t below = between_[block] & (first - 1);
       const std::size_t word =
           below != 0
               ? base + 64 - std::countl_zero(below)
               : AfterLast(between_, base + std::countr_zero(left), false);
-      if (word > at_) Set(tagged_, word - at_);
+      // Tags alone, from the word's start to the stretch after them, show
+      // nothing to tie: as on pages an image's tags beside it.
+      const bool tagsAlone = word == base + std::countr_zero(first) &&
+                             TagsEndBetween(block, tags, first);
+      if (word > at_ && !tagsAlone) Set(tagged_, word - at_);
     }
     if (references_[block] != 0) MarkReferences(block);
   }
+}
+
+// Whether the run of tags of text from first, a bit of block, ends before
+// a blank or a block's tag; false when it reaches past the next block.
+bool BlockText::TagsEndBetween(std::size_t block, std::uint64_t tags,
+                               std::uint64_t first) const {
+  const std::uint64_t after = (tags + first) & ~tags;
+  if (after != 0) return (after & between_[block]) != 0;
+  // The next block's stretches are not known yet, but its blanks and
+  // block's tags are, and the byte after a run of tags of text is neither
+  // or a word's.
+  if (block + 1 >= count_) return false;
+  const std::uint64_t nextTags = tags_[block + 1] & ~walls_[block + 1];
+  const std::uint64_t nextAfter = (nextTags + 1) & ~nextTags;
+  const std::uint64_t nextBetween =
+      (classes_[block + 1].blank & ~tags_[block + 1]) | walls_[block + 1];
+  return (nextAfter & nextBetween) != 0;
 }
 
 // The words with references in a block, whose characters TaggedTie reads.

@@ -91,6 +91,8 @@ class BlockText {
   bool AnyOf(std::uint64_t BlockClasses::*mask, std::size_t from,
              std::size_t to) const;
   void Separators();
+  bool TagsEndBetween(std::size_t block, std::uint64_t tags,
+                      std::uint64_t first) const;
   std::size_t AfterLast(const std::uint64_t* bits, std::size_t at,
                         bool clear) const;
   // The bits of the runs of runs that hold a bit of starts, each run from
