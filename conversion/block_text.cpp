@@ -583,6 +583,23 @@ WordTie BlockText::TaggedTie(std::string_view text, std::size_t start,
   return TieOf({visible, static_cast<std::size_t>(count)});
 }
 
+// Whether a tagged word shows, after its first tags, an ASCII byte other
+// than a mark and then another byte, neither of a reference: it ties
+// nothing, as TaggedTie would find, read here from the bits alone.
+[[gnu::always_inline]] inline bool BlockText::ShowsTwoFromAscii(
+    std::string_view text, std::size_t start) const {
+  const std::uint64_t tags = Window(tags_, start);
+  const int first = std::countr_one(tags);
+  if (first >= 63 || start + first + 1 >= end_) return false;
+  const std::uint64_t both = std::uint64_t{3} << first;
+  const std::uint64_t notShown =
+      Window(references_, start) | Window(between_, start);
+  if ((tags & both) != 0 || (notShown & (both | BitsBelow(first))) != 0)
+    return false;
+  const auto byte = static_cast<unsigned char>(text[start + first]);
+  return byte < 0x80 && !kMayStartMarks[byte];
+}
+
 // The first byte of the gap that ends before word, where the word before it
 // ends: tied, as the word ties the gap before it.
 void BlockText::TieBefore(std::string_view text, std::size_t word) {
@@ -667,6 +684,7 @@ void BlockText::Decide(std::string_view text) {
       const int bit = std::countr_zero(candidates);
       const std::size_t start = base + bit;
       if ((tagged_[block] >> bit) & 1) {
+        if (ShowsTwoFromAscii(text, start)) continue;
         std::size_t end;
         const WordTie tie = TaggedTie(text, start, end);
         if (tie == WordTie::kAfter) {

@@ -132,6 +132,7 @@ class BlockText {
     return last < 0x80 ? last == '-' || last == '|'
                        : EndsBreaking(text.data() + at, 4);
   }
+  bool ShowsTwoFromAscii(std::string_view text, std::size_t start) const;
   WordTie TaggedTie(std::string_view text, std::size_t start,
                     std::size_t& end) const;
   void Runs();
