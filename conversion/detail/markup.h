@@ -22,11 +22,13 @@ constexpr bool IsTagSpace(char c) {
 // One bit of a mask for each byte below 64, without a branch: after a name
 // a blank and a '>' come in no order.
 constexpr bool IsNameEnd(char c) {
-  constexpr std::uint64_t kEnds =
-      std::uint64_t{1} << ' ' | std::uint64_t{1} << '\t' |
-      std::uint64_t{1} << '\n' | std::uint64_t{1} << '\r' |
-      std::uint64_t{1} << '\f' | std::uint64_t{1} << '/' |
-      std::uint64_t{1} << '>';
+  constexpr std::uint64_t kEnds = [] {
+    std::uint64_t ends = 0;
+    for (char end = 0; end < 64; ++end)
+      if (IsTagSpace(end) || end == '/' || end == '>')
+        ends |= std::uint64_t{1} << end;
+    return ends;
+  }();
   const auto byte = static_cast<unsigned char>(c);
   return ((kEnds >> (byte & 63)) & (byte < 64)) != 0;
 }
