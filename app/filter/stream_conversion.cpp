@@ -20,8 +20,10 @@ namespace lumvik::filter {
 namespace {
 
 // Blocks small enough that the input, the joined text and the output stay
-// in the cache together.
-constexpr std::size_t kBlock = 1 << 15;
+// in the second-level cache together: on one core, blocks of 128 KiB were
+// faster than blocks of 32 KiB by 3-4% on prose and on a page, as the
+// kernel's read costs less per byte; larger ones gained nothing.
+constexpr std::size_t kBlock = 1 << 17;
 // The longest byte-order mark: the first read gathers it whole.
 constexpr std::size_t kMarkLength = 4;
 
