@@ -36,6 +36,8 @@ struct Options {
 };
 
 // The whole conversion of a text, split into lines at LF, CRLF and CR. A
+// UTF-8 byte-order mark that opens the text passes as it is, and the text
+// starts after it, as a reader sees it. A
 // gap (a run of spaces and tabs, or a line break with the blanks around it)
 // after a one-character word, or before a standing dash or closing mark,
 // becomes one "&nbsp;"; a no-break space ends a word without being a gap,
@@ -72,8 +74,16 @@ class Converter {
   const Options& options() const { return options_; }
 
  private:
+  // Passes a byte-order mark that opens the text, holding back the bytes
+  // that may begin one; gives the rest of block.
+  std::string_view PassByteOrderMark(std::string_view block, std::string& out);
+
   Options options_;
   std::unique_ptr<detail::LineJoiner> joiner_;
+  // The bytes of a byte-order mark held back; the text has started once
+  // they are known to be one or not.
+  std::size_t markHeld_ = 0;
+  bool started_ = false;
 };
 
 // The same conversion of a long input on several threads, for the filter.

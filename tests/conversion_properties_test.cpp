@@ -313,6 +313,19 @@ TEST(ConversionProperties, HoldForFoundTexts) {
   }
 }
 
+// A byte-order mark opens the text, also when it comes in pieces.
+TEST(ConversionProperties, HoldForAByteOrderMarkInPieces) {
+  static constexpr std::string_view kMarked[] = {
+      "\xEF\xBB\xBFw domu", "\xEF\xBB\xBF\n\ni kot", "\xEF\xBB w domu",
+      "\xEF\xBBx a b", "\xEF\xBB\xBF"};
+  for (const std::string_view text : kMarked) {
+    for (const std::size_t cut : {1, 2}) {
+      const std::string broken = lumvik::testing::BrokenProperty(text, {cut});
+      EXPECT_EQ(broken, "") << "cut at " << cut;
+    }
+  }
+}
+
 // Texts with a place where a part could start (a line feed with two letters
 // on each side) where the text before it does not end in text; each is cut
 // into parts at every such place.

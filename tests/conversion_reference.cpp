@@ -627,6 +627,14 @@ std::string Tie(const std::vector<Unit>& units) {
   return result;
 }
 
+// A byte-order mark that opens the text passes before it, and the text
+// starts after it.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view Marked(std::string_view text) {
+  return text.starts_with(kByteOrderMark) ? kByteOrderMark : "";
+}
+
 std::vector<Unit> Read(std::string_view text, const Options& options) {
   bool openAtEnd;
   Lines lines(options.lineBreaks == LineBreaks::kKeep);
@@ -640,12 +648,18 @@ std::vector<Unit> Read(std::string_view text, const Options& options) {
 std::vector<Piece> ReferenceJoin(std::string_view text,
                                  const Options& options) {
   std::vector<Piece> pieces;
-  for (const Unit& unit : Read(text, options)) pieces.push_back(unit.piece);
+  const std::string_view mark = Marked(text);
+  // It stands as markup that ends a run of text does.
+  if (!mark.empty())
+    pieces.push_back({std::string(mark), Piece::Kind::kBlockMarkup});
+  for (const Unit& unit : Read(text.substr(mark.size()), options))
+    pieces.push_back(unit.piece);
   return pieces;
 }
 
 std::string ReferenceConvert(std::string_view text, const Options& options) {
-  return Tie(Read(text, options));
+  const std::string_view mark = Marked(text);
+  return std::string(mark) + Tie(Read(text.substr(mark.size()), options));
 }
 
 bool ReferenceEndsInElement(std::string_view text, bool markup) {

@@ -117,6 +117,22 @@ INSTANTIATE_TEST_SUITE_P(
                         "ab <kbd>\x02</kbd> cd", "ab <kbd>\x02</kbd>&nbsp;cd"}),
     NameOf);
 
+// A UTF-8 byte-order mark that opens the text is no character a reader
+// sees: it passes, and the text starts after it.
+INSTANTIATE_TEST_SUITE_P(
+    ByteOrderMark, ConvertTextRule,
+    testing::Values(Row{"word_after_the_mark_is_a_one_character_word",
+                        "\xEF\xBB\xBFw domu", "\xEF\xBB\xBFw&nbsp;domu"},
+                    Row{"blank_lines_after_the_mark_vanish",
+                        Lines({"\xEF\xBB\xBF", "", "i kot"}),
+                        "\xEF\xBB\xBFi&nbsp;kot"},
+                    Row{"mark_alone_kept", "\xEF\xBB\xBF", "\xEF\xBB\xBF"},
+                    Row{"mark_within_the_text_is_a_character",
+                        "kot \xEF\xBB\xBFw domu", "kot \xEF\xBB\xBFw domu"},
+                    Row{"start_of_a_mark_is_text", "\xEF\xBB w domu",
+                        "\xEF\xBB w&nbsp;domu"}),
+    NameOf);
+
 // A run of spaces and tabs is one gap: tied, it becomes one entity.
 INSTANTIATE_TEST_SUITE_P(
     Gaps, ConvertTextRule,
@@ -600,6 +616,11 @@ INSTANTIATE_TEST_SUITE_P(
                         "  to a&nbsp;bc\n\n\nkoniec\n"},
                     Row{"crlf_kept", "kot\r\ni w\r\n", "kot\r\ni&nbsp;w\r\n"},
                     Row{"no_final_line_break_added", "a b", "a&nbsp;b"},
+                    Row{"byte_order_mark_passes",
+                        "\xEF\xBB\xBF"
+                        "a b\n",
+                        "\xEF\xBB\xBF"
+                        "a&nbsp;b\n"},
                     Row{"blank_text_kept", "\n \n", "\n \n"},
                     Row{"inline_tag_at_line_end", "<b>w</b>\n  domu\n",
                         "<b>w</b>&nbsp;domu\n"},
