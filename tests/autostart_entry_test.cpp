@@ -44,6 +44,8 @@ class TestAutostartEntry : public QObject {
   void path();
   void startingSwitchedOn_data();
   void startingSwitchedOn();
+  void startsAtLogin_data();
+  void startsAtLogin();
   void writesBuiltInEntryWhereNoneIsInstalled();
   void copiesInstalledEntry();
   void replacesEarlierFileWhole();
@@ -130,11 +132,42 @@ void TestAutostartEntry::startingSwitchedOn() {
   QCOMPARE(AutostartEntry::StartingSwitchedOn(entry), expected);
 }
 
+void TestAutostartEntry::startsAtLogin_data() {
+  QTest::addColumn<QByteArray>("entry");
+  QTest::addColumn<bool>("starts");
+  const QByteArray head =
+      "[Desktop Entry]\nType=Application\nExec=lumvik --on\n";
+  QTest::newRow("an entry starts") << head << true;
+  QTest::newRow("a hidden entry stands for a deleted one")
+      << head + "Hidden=true\n"
+      << false;
+  QTest::newRow("spaces around the equals sign") << head + "Hidden = true\n"
+                                                 << false;
+  QTest::newRow("an entry GNOME switched off")
+      << head + "X-GNOME-Autostart-enabled=false\n"
+      << false;
+  QTest::newRow("switched on again")
+      << head + "Hidden=false\nX-GNOME-Autostart-enabled=true\n"
+      << true;
+  QTest::newRow("keys of another group count not")
+      << head + "[Desktop Action x]\nHidden=true\n"
+      << true;
+  QTest::newRow("a file that is no entry")
+      << QByteArray("Hidden=false\n") << false;
+}
+
+void TestAutostartEntry::startsAtLogin() {
+  QFETCH(QByteArray, entry);
+  QFETCH(bool, starts);
+  WriteAll(Written(), entry);
+  QCOMPARE(AutostartEntry().StartsAtLogin(), starts);
+}
+
 void TestAutostartEntry::writesBuiltInEntryWhereNoneIsInstalled() {
   AutostartEntry autostart;
-  QVERIFY(!autostart.Exists());
+  QVERIFY(!autostart.StartsAtLogin());
   QVERIFY2(autostart.Write(), qPrintable(autostart.ErrorString()));
-  QVERIFY(autostart.Exists());
+  QVERIFY(autostart.StartsAtLogin());
   QVERIFY(QFileInfo(Written()).isFile());
 
   const QByteArray written = ReadAll(Written());
@@ -201,7 +234,7 @@ void TestAutostartEntry::removes() {
   AutostartEntry autostart;
   QVERIFY(autostart.Write());
   QVERIFY(autostart.Remove());
-  QVERIFY(!autostart.Exists());
+  QVERIFY(!autostart.StartsAtLogin());
   QVERIFY(!QFileInfo::exists(Written()));
   // Already gone: nothing to do, nothing wrong.
   QVERIFY(autostart.Remove());
@@ -215,7 +248,7 @@ void TestAutostartEntry::writeFailsWhereFolderCannotBeMade() {
   AutostartEntry autostart;
   QVERIFY(!autostart.Write());
   QVERIFY(!autostart.ErrorString().isEmpty());
-  QVERIFY(!autostart.Exists());
+  QVERIFY(!autostart.StartsAtLogin());
   QCOMPARE(ReadAll(blocked), QByteArray("not a folder"));
 }
 

@@ -43,9 +43,33 @@ QString ConfigFolder() {
   return home.isEmpty() ? QString() : home + QStringLiteral("/.config");
 }
 
-bool IsCommand(const QByteArray& line) {
+// The key and the value of a line "Key=Value", with or without spaces
+// around the '='.
+QByteArray KeyOf(const QByteArray& line) {
   const qsizetype equals = line.indexOf('=');
-  return equals > 0 && line.first(equals).trimmed() == "Exec";
+  return equals > 0 ? line.first(equals).trimmed() : QByteArray();
+}
+
+QByteArray ValueOf(const QByteArray& line) {
+  return line.mid(line.indexOf('=') + 1).trimmed();
+}
+
+bool IsCommand(const QByteArray& line) { return KeyOf(line) == "Exec"; }
+
+bool IsSwitchedOff(const QByteArray& entry) {
+  bool inMainGroup = false;
+  for (const QByteArray& raw : entry.split('\n')) {
+    const QByteArray line = raw.trimmed();
+    if (line.startsWith('[')) {
+      inMainGroup = line == kMainGroup;
+    } else if (inMainGroup) {
+      const QByteArray key = KeyOf(line);
+      if ((key == "Hidden" && ValueOf(line) == "true") ||
+          (key == "X-GNOME-Autostart-enabled" && ValueOf(line) == "false"))
+        return true;
+    }
+  }
+  return false;
 }
 
 bool HasMainGroup(const QByteArray& entry) {
@@ -114,9 +138,11 @@ QByteArray AutostartEntry::StartingSwitchedOn(const QByteArray& entry) {
   return lines.join('\n') + '\n';
 }
 
-bool AutostartEntry::Exists() const {
+bool AutostartEntry::StartsAtLogin() const {
   const QString path = Path();
-  return !path.isEmpty() && QFileInfo::exists(path);
+  if (path.isEmpty()) return false;
+  const QByteArray entry = ReadEntry(path);
+  return !entry.isEmpty() && !IsSwitchedOff(entry);
 }
 
 bool AutostartEntry::Write() {

@@ -16,7 +16,9 @@ class AutostartEntry {
   // where that has none.
   static QByteArray StartingSwitchedOn(const QByteArray& entry);
 
-  bool Exists() const;
+  // The entry is there and the desktop runs it at login: it is not marked
+  // Hidden, which stands for deleted, nor switched off as GNOME does it.
+  bool StartsAtLogin() const;
   // Both leave the reason in ErrorString() when they give false.
   bool Write();
   bool Remove();

@@ -53,7 +53,7 @@ TrayIcon::TrayIcon(TForm1& form, const QIcon& icon, QObject* parent)
   // The file may have come or gone by other hands since the menu was last
   // open.
   connect(menu_.get(), &QMenu::aboutToShow, this,
-          [this] { startAtLogin_->setChecked(autostart_.Exists()); });
+          [this] { startAtLogin_->setChecked(autostart_.StartsAtLogin()); });
 
   connect(&form_, &TForm1::switched, this, &TrayIcon::ShowState);
   connect(&form_, &TForm1::converted, this, [this] {
@@ -82,7 +82,7 @@ void TrayIcon::ShowToolTip() {
 
 void TrayIcon::StartAtLogin(bool start) {
   const bool done = start ? autostart_.Write() : autostart_.Remove();
-  startAtLogin_->setChecked(autostart_.Exists());
+  startAtLogin_->setChecked(autostart_.StartsAtLogin());
   if (done) return;
   const QString path = AutostartEntry::Path();
   qCWarning(lcTray).noquote() << (start ? "cannot write" : "cannot remove")
