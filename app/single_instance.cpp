@@ -15,6 +15,18 @@ namespace {
 // that finds the lock waits this long for the socket to answer.
 constexpr int kAnswerTimeoutMs = 3000;
 
+// A compositor's socket as libwayland-client finds it, one name for each:
+// wayland-0 where none is given, and a name within XDG_RUNTIME_DIR however
+// it is spelled.
+QByteArray WaylandSocketName(const QByteArray& display) {
+  if (display.isEmpty()) return QByteArrayLiteral("wayland-0");
+  QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  while (runtime.endsWith('/')) runtime.chop(1);
+  if (!runtime.isEmpty() && display.startsWith(runtime + '/'))
+    return display.mid(runtime.size() + 1);
+  return display;
+}
+
 }  // namespace
 
 SingleInstance::SingleInstance(const QString& name, QObject* parent)
@@ -76,9 +88,10 @@ bool SingleInstance::HandOver(const QByteArray& request) {
 
 QString InstanceName(const DisplaySession& session) {
   QString name = session.qtPlatform + u'-';
-  name += QString::fromLocal8Bit(session.qtPlatform == QStringLiteral("xcb")
-                                     ? XDisplayName(session.xDisplay)
-                                     : session.waylandDisplay);
+  name +=
+      QString::fromLocal8Bit(session.qtPlatform == QStringLiteral("xcb")
+                                 ? XDisplayName(session.xDisplay)
+                                 : WaylandSocketName(session.waylandDisplay));
   static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._-]"));
   return QStringLiteral("lumvik-") + name.replace(unsafe, QStringLiteral("_"));
 }

@@ -236,6 +236,12 @@ class StartupTest : public QObject {
     QTest::newRow("a compositor named by its path")
         << "wayland" << QByteArray() << QByteArray("/run/w/..sock")
         << "lumvik-wayland-_run_w_..sock";
+    QTest::newRow("its path in the runtime folder is its name")
+        << "wayland" << QByteArray() << QByteArray("/run/user/7/wayland-1")
+        << "lumvik-wayland-wayland-1";
+    QTest::newRow("no name is wayland-0")
+        << "wayland" << QByteArray() << QByteArray()
+        << "lumvik-wayland-wayland-0";
   }
 
   void instanceName() {
@@ -243,6 +249,7 @@ class StartupTest : public QObject {
     QFETCH(QByteArray, xDisplay);
     QFETCH(QByteArray, waylandDisplay);
     QFETCH(QString, name);
+    qputenv("XDG_RUNTIME_DIR", "/run/user/7/");
     DisplaySession session;
     session.qtPlatform = platform;
     session.xDisplay = xDisplay;
