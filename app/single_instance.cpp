@@ -53,7 +53,13 @@ SingleInstance::Start SingleInstance::Begin(const QByteArray& request) {
                  qPrintable(lock_.fileName()));
     return Start::First;
   }
-  return HandOver(request) ? Start::HandedOver : Start::NoAnswer;
+  if (HandOver(request)) return Start::HandedOver;
+  // The one that held the lock may have been on its way out.
+  if (lock_.tryLock(0)) {
+    Listen();
+    return Start::First;
+  }
+  return Start::NoAnswer;
 }
 
 void SingleInstance::Listen() {

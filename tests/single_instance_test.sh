@@ -82,6 +82,27 @@ converts "second start after a crash" yes
 kill "$lumvik_pid"
 wait "$lumvik_pid" 2>/dev/null
 
+# A start while the one before is on its way out, holding the lock but no
+# longer answering, runs once that one has gone.
+start_lumvik "$lumvik" "$scratch/leaving.log" || exit 1
+leaving=$lumvik_pid
+kill -STOP "$leaving"
+"$lumvik" >"$scratch/after-leaving.log" 2>&1 &
+next=$!
+pids+=("$next")
+sleep 1
+kill -9 "$leaving"
+wait "$leaving" 2>/dev/null
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --pid "$next" >/dev/null 2>&1 && break
+  sleep 0.1
+done
+kill -0 "$next" 2>/dev/null ||
+  fail "a start while the one before was leaving ended: $(cat "$scratch/after-leaving.log")"
+one_window "a start while the one before was leaving"
+kill "$next"
+wait "$next" 2>/dev/null
+
 # Two starts at the same moment leave one Lumvik.
 "$lumvik" >"$scratch/race1.log" 2>&1 &
 pids+=($!)
