@@ -437,6 +437,21 @@ bool BlockText::Plan(std::string_view text, std::size_t at) {
   return true;
 }
 
+// Whether the run of tags of text from first, a bit of block, ends before
+// a blank or a block's tag; false when it reaches past the next block.
+[[gnu::always_inline]] inline bool BlockText::TagsEndBetween(
+    std::size_t block, std::uint64_t tags, std::uint64_t first) const {
+  const std::uint64_t after = (tags + first) & ~tags;
+  // Past the blocks classified, nothing is known.
+  const bool last = block + 1 >= count_;
+  const std::size_t next = last ? block : block + 1;
+  const std::uint64_t nextTags = tags_[next] & ~walls_[next];
+  const std::uint64_t nextAfter = (nextTags + 1) & ~nextTags;
+  const std::uint64_t reachesNext = after == 0 && !last ? ~std::uint64_t{0} : 0;
+  return ((after & between_[block]) |
+          (nextAfter & between_[next] & reachesNext)) != 0;
+}
+
 // The bytes between words: blanks, tags of blocks, and tags of text after
 // a blank. Tags of text after a word's byte are the word's, which is looked
 // at, and so are those after a block's tag: a word that may have no
@@ -455,14 +470,21 @@ void BlockText::Separators() {
     }
     return;
   }
+  // First the stretches of every block, in a pass without a branch that a
+  // page's tags could mislead; then the words that tags of text start in,
+  // one tag at a time, as the next block's stretches are known.
+  std::uint64_t lefts[kBlocks];
+  std::uint64_t withLefts = 0;
+  std::uint64_t withReferences = 0;
   std::uint64_t before = 0;
   std::uint64_t gapBefore = 0;
   bool carry = false;
-  for (std::size_t block = 0; block < count_; ++block) {
+  // Tags that start past end_ join no stretch and start no word: limit
+  // holds the bytes before it, all of them but in the last blocks.
+  const auto stretches = [&](std::size_t block, std::uint64_t limit)
+      __attribute__((always_inline)) {
     gaps_[block] = classes_[block].blank & ~tags_[block];
     feeds_[block] = classes_[block].feed & ~tags_[block];
-    const std::size_t base = at_ + 64 * block;
-    const std::uint64_t limit = end_ > base ? BitsBelow(end_ - base) : 0;
     const std::uint64_t tags = tags_[block] & ~walls_[block];
     const std::uint64_t starts = tags & ~((tags << 1) | (before >> 63));
     // After a gap, tags go with the stretch between words.
@@ -472,41 +494,41 @@ void BlockText::Separators() {
     gapBefore = gaps_[block];
     between_[block] =
         gaps_[block] | walls_[block] | Fill(tags, afterGap, carry);
-    // A word that starts before at_ has five letters or digits.
-    for (std::uint64_t left = starts & ~afterGap & limit; left != 0;
-         left &= left - 1) {
-      const std::uint64_t first = left & (~left + 1);
-      // Mostly the word starts in the block.
-      const std::uint64_t below = between_[block] & (first - 1);
-      const std::size_t word =
-          below != 0
-              ? base + 64 - std::countl_zero(below)
-              : AfterLast(between_, base + std::countr_zero(left), false);
-      // Tags alone, from the word's start to the stretch after them, show
-      // nothing to tie: as on pages an image's tags beside it.
-      const bool tagsAlone = word == base + std::countr_zero(first) &&
-                             TagsEndBetween(block, tags, first);
-      if (word > at_ && !tagsAlone) Set(tagged_, word - at_);
-    }
-    if (references_[block] != 0) MarkReferences(block);
+    lefts[block] = starts & ~afterGap & limit;
+    withLefts |= std::uint64_t{lefts[block] != 0} << block;
+    withReferences |= std::uint64_t{references_[block] != 0} << block;
+  };
+  const std::size_t whole = std::min(count_, (end_ - at_) / 64);
+  std::size_t block = 0;
+  for (; block < whole; ++block) stretches(block, ~std::uint64_t{0});
+  for (; block < count_; ++block) {
+    const std::size_t base = at_ + 64 * block;
+    stretches(block, end_ > base ? BitsBelow(end_ - base) : 0);
   }
-}
-
-// Whether the run of tags of text from first, a bit of block, ends before
-// a blank or a block's tag; false when it reaches past the next block.
-bool BlockText::TagsEndBetween(std::size_t block, std::uint64_t tags,
-                               std::uint64_t first) const {
-  const std::uint64_t after = (tags + first) & ~tags;
-  if (after != 0) return (after & between_[block]) != 0;
-  // The next block's stretches are not known yet, but its blanks and
-  // block's tags are, and the byte after a run of tags of text is neither
-  // or a word's.
-  if (block + 1 >= count_) return false;
-  const std::uint64_t nextTags = tags_[block + 1] & ~walls_[block + 1];
-  const std::uint64_t nextAfter = (nextTags + 1) & ~nextTags;
-  const std::uint64_t nextBetween =
-      (classes_[block + 1].blank & ~tags_[block + 1]) | walls_[block + 1];
-  return (nextAfter & nextBetween) != 0;
+  while (withLefts != 0) {
+    const std::size_t block = std::countr_zero(withLefts);
+    const std::uint64_t left = lefts[block];
+    lefts[block] = left & (left - 1);
+    withLefts ^= std::uint64_t{lefts[block] == 0} << block;
+    const std::size_t base = at_ + 64 * block;
+    const int bit = std::countr_zero(left);
+    // Mostly the word starts in the block; one that starts before at_ has
+    // five letters or digits.
+    const std::uint64_t below = between_[block] & BitsBelow(bit);
+    const std::size_t word = below != 0
+                                 ? base + 64 - std::countl_zero(below)
+                                 : AfterLast(between_, base + bit, false);
+    // Tags alone, from the word's start to the stretch after them, show
+    // nothing to tie: as on pages an image's tags beside it.
+    const bool tagsAlone = (word == base + bit) &
+                           TagsEndBetween(block, tags_[block] & ~walls_[block],
+                                          left & (~left + 1));
+    const std::size_t at = word - at_;
+    const bool tagged = word > at_ && !tagsAlone;
+    tagged_[at / 64] |= std::uint64_t{tagged} << (at % 64);
+  }
+  for (; withReferences != 0; withReferences &= withReferences - 1)
+    MarkReferences(std::countr_zero(withReferences));
 }
 
 // The words with references in a block, whose characters TaggedTie reads.
