@@ -505,27 +505,26 @@ void BlockText::Separators() {
     const std::size_t base = at_ + 64 * block;
     stretches(block, end_ > base ? BitsBelow(end_ - base) : 0);
   }
-  while (withLefts != 0) {
+  for (; withLefts != 0; withLefts &= withLefts - 1) {
     const std::size_t block = std::countr_zero(withLefts);
-    const std::uint64_t left = lefts[block];
-    lefts[block] = left & (left - 1);
-    withLefts ^= std::uint64_t{lefts[block] == 0} << block;
     const std::size_t base = at_ + 64 * block;
-    const int bit = std::countr_zero(left);
-    // Mostly the word starts in the block; one that starts before at_ has
-    // five letters or digits.
-    const std::uint64_t below = between_[block] & BitsBelow(bit);
-    const std::size_t word = below != 0
-                                 ? base + 64 - std::countl_zero(below)
-                                 : AfterLast(between_, base + bit, false);
-    // Tags alone, from the word's start to the stretch after them, show
-    // nothing to tie: as on pages an image's tags beside it.
-    const bool tagsAlone = (word == base + bit) &
-                           TagsEndBetween(block, tags_[block] & ~walls_[block],
-                                          left & (~left + 1));
-    const std::size_t at = word - at_;
-    const bool tagged = word > at_ && !tagsAlone;
-    tagged_[at / 64] |= std::uint64_t{tagged} << (at % 64);
+    const std::uint64_t tags = tags_[block] & ~walls_[block];
+    for (std::uint64_t left = lefts[block]; left != 0; left &= left - 1) {
+      const int bit = std::countr_zero(left);
+      // Mostly the word starts in the block; one that starts before at_ has
+      // five letters or digits.
+      const std::uint64_t below = between_[block] & BitsBelow(bit);
+      const std::size_t word = below != 0
+                                   ? base + 64 - std::countl_zero(below)
+                                   : AfterLast(between_, base + bit, false);
+      // Tags alone, from the word's start to the stretch after them, show
+      // nothing to tie: as on pages an image's tags beside it.
+      const bool tagsAlone = (word == base + bit) &
+                             TagsEndBetween(block, tags, left & (~left + 1));
+      const std::size_t at = word - at_;
+      const bool tagged = word > at_ && !tagsAlone;
+      tagged_[at / 64] |= std::uint64_t{tagged} << (at % 64);
+    }
   }
   for (; withReferences != 0; withReferences &= withReferences - 1)
     MarkReferences(std::countr_zero(withReferences));
