@@ -437,6 +437,20 @@ bool BlockText::Plan(std::string_view text, std::size_t at) {
   return true;
 }
 
+// The byte after the last one before at whose bit is set, or with clear
+// whose bit is clear; at_ when there is none.
+[[gnu::always_inline]] inline std::size_t BlockText::AfterLast(
+    const std::uint64_t* bits, std::size_t at, bool clear) const {
+  const std::uint64_t flip = clear ? ~std::uint64_t{0} : 0;
+  std::size_t block = (at - at_) / 64;
+  std::uint64_t left = (bits[block] ^ flip) & BitsBelow((at - at_) % 64);
+  while (left == 0) {
+    if (block == 0) return at_;
+    left = bits[--block] ^ flip;
+  }
+  return at_ + 64 * block + 64 - std::countl_zero(left);
+}
+
 // Whether the run of tags of text from first, a bit of block, ends before
 // a blank or a block's tag; false when it reaches past the next block.
 [[gnu::always_inline]] inline bool BlockText::TagsEndBetween(
@@ -543,20 +557,6 @@ void BlockText::MarkReferences(std::size_t block) {
         AfterLast(between_, base + std::countr_zero(starts), false);
     if (word > at_) Set(tagged_, word - at_);
   }
-}
-
-// The byte after the last one before at whose bit is set, or with clear
-// whose bit is clear; at_ when there is none.
-std::size_t BlockText::AfterLast(const std::uint64_t* bits, std::size_t at,
-                                 bool clear) const {
-  const std::uint64_t flip = clear ? ~std::uint64_t{0} : 0;
-  std::size_t block = (at - at_) / 64;
-  std::uint64_t left = (bits[block] ^ flip) & BitsBelow((at - at_) % 64);
-  while (left == 0) {
-    if (block == 0) return at_;
-    left = bits[--block] ^ flip;
-  }
-  return at_ + 64 * block + 64 - std::countl_zero(left);
 }
 
 // The tie of a word with tags in it, from the bytes that a reader sees; a
