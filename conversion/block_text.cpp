@@ -437,6 +437,35 @@ bool BlockText::Plan(std::string_view text, std::size_t at) {
   return true;
 }
 
+// The byte after the last one before at whose bit is set, or with clear
+// whose bit is clear; at_ when there is none.
+[[gnu::always_inline]] inline std::size_t BlockText::AfterLast(
+    const std::uint64_t* bits, std::size_t at, bool clear) const {
+  const std::uint64_t flip = clear ? ~std::uint64_t{0} : 0;
+  std::size_t block = (at - at_) / 64;
+  std::uint64_t left = (bits[block] ^ flip) & BitsBelow((at - at_) % 64);
+  while (left == 0) {
+    if (block == 0) return at_;
+    left = bits[--block] ^ flip;
+  }
+  return at_ + 64 * block + 64 - std::countl_zero(left);
+}
+
+// Whether the run of tags of text from first, a bit of block, ends before
+// a blank or a block's tag; false when it reaches past the next block.
+[[gnu::always_inline]] inline bool BlockText::TagsEndBetween(
+    std::size_t block, std::uint64_t tags, std::uint64_t first) const {
+  const std::uint64_t after = (tags + first) & ~tags;
+  // Past the blocks classified, nothing is known.
+  const bool last = block + 1 >= count_;
+  const std::size_t next = last ? block : block + 1;
+  const std::uint64_t nextTags = tags_[next] & ~walls_[next];
+  const std::uint64_t nextAfter = (nextTags + 1) & ~nextTags;
+  const std::uint64_t reachesNext = after == 0 && !last ? ~std::uint64_t{0} : 0;
+  return ((after & between_[block]) |
+          (nextAfter & between_[next] & reachesNext)) != 0;
+}
+
 // The bytes between words: blanks, tags of blocks, and tags of text after
 // a blank. Tags of text after a word's byte are the word's, which is looked
 // at, and so are those after a block's tag: a word that may have no
@@ -455,14 +484,21 @@ void BlockText::Separators() {
     }
     return;
   }
+  // First the stretches of every block, in a pass without a branch that a
+  // page's tags could mislead; then the words that tags of text start in,
+  // one tag at a time, as the next block's stretches are known.
+  std::uint64_t lefts[kBlocks];
+  std::uint64_t withLefts = 0;
+  std::uint64_t withReferences = 0;
   std::uint64_t before = 0;
   std::uint64_t gapBefore = 0;
   bool carry = false;
-  for (std::size_t block = 0; block < count_; ++block) {
+  // Tags that start past end_ join no stretch and start no word: limit
+  // holds the bytes before it, all of them but in the last blocks.
+  const auto stretches = [&](std::size_t block, std::uint64_t limit)
+      __attribute__((always_inline)) {
     gaps_[block] = classes_[block].blank & ~tags_[block];
     feeds_[block] = classes_[block].feed & ~tags_[block];
-    const std::size_t base = at_ + 64 * block;
-    const std::uint64_t limit = end_ > base ? BitsBelow(end_ - base) : 0;
     const std::uint64_t tags = tags_[block] & ~walls_[block];
     const std::uint64_t starts = tags & ~((tags << 1) | (before >> 63));
     // After a gap, tags go with the stretch between words.
@@ -472,41 +508,40 @@ void BlockText::Separators() {
     gapBefore = gaps_[block];
     between_[block] =
         gaps_[block] | walls_[block] | Fill(tags, afterGap, carry);
-    // A word that starts before at_ has five letters or digits.
-    for (std::uint64_t left = starts & ~afterGap & limit; left != 0;
-         left &= left - 1) {
-      const std::uint64_t first = left & (~left + 1);
-      // Mostly the word starts in the block.
-      const std::uint64_t below = between_[block] & (first - 1);
-      const std::size_t word =
-          below != 0
-              ? base + 64 - std::countl_zero(below)
-              : AfterLast(between_, base + std::countr_zero(left), false);
+    lefts[block] = starts & ~afterGap & limit;
+    withLefts |= std::uint64_t{lefts[block] != 0} << block;
+    withReferences |= std::uint64_t{references_[block] != 0} << block;
+  };
+  const std::size_t whole = std::min(count_, (end_ - at_) / 64);
+  std::size_t block = 0;
+  for (; block < whole; ++block) stretches(block, ~std::uint64_t{0});
+  for (; block < count_; ++block) {
+    const std::size_t base = at_ + 64 * block;
+    stretches(block, end_ > base ? BitsBelow(end_ - base) : 0);
+  }
+  for (; withLefts != 0; withLefts &= withLefts - 1) {
+    const std::size_t block = std::countr_zero(withLefts);
+    const std::size_t base = at_ + 64 * block;
+    const std::uint64_t tags = tags_[block] & ~walls_[block];
+    for (std::uint64_t left = lefts[block]; left != 0; left &= left - 1) {
+      const int bit = std::countr_zero(left);
+      // Mostly the word starts in the block; one that starts before at_ has
+      // five letters or digits.
+      const std::uint64_t below = between_[block] & BitsBelow(bit);
+      const std::size_t word = below != 0
+                                   ? base + 64 - std::countl_zero(below)
+                                   : AfterLast(between_, base + bit, false);
       // Tags alone, from the word's start to the stretch after them, show
       // nothing to tie: as on pages an image's tags beside it.
-      const bool tagsAlone = word == base + std::countr_zero(first) &&
-                             TagsEndBetween(block, tags, first);
-      if (word > at_ && !tagsAlone) Set(tagged_, word - at_);
+      const bool tagsAlone = (word == base + bit) &
+                             TagsEndBetween(block, tags, left & (~left + 1));
+      const std::size_t at = word - at_;
+      const bool tagged = word > at_ && !tagsAlone;
+      tagged_[at / 64] |= std::uint64_t{tagged} << (at % 64);
     }
-    if (references_[block] != 0) MarkReferences(block);
   }
-}
-
-// Whether the run of tags of text from first, a bit of block, ends before
-// a blank or a block's tag; false when it reaches past the next block.
-bool BlockText::TagsEndBetween(std::size_t block, std::uint64_t tags,
-                               std::uint64_t first) const {
-  const std::uint64_t after = (tags + first) & ~tags;
-  if (after != 0) return (after & between_[block]) != 0;
-  // The next block's stretches are not known yet, but its blanks and
-  // block's tags are, and the byte after a run of tags of text is neither
-  // or a word's.
-  if (block + 1 >= count_) return false;
-  const std::uint64_t nextTags = tags_[block + 1] & ~walls_[block + 1];
-  const std::uint64_t nextAfter = (nextTags + 1) & ~nextTags;
-  const std::uint64_t nextBetween =
-      (classes_[block + 1].blank & ~tags_[block + 1]) | walls_[block + 1];
-  return (nextAfter & nextBetween) != 0;
+  for (; withReferences != 0; withReferences &= withReferences - 1)
+    MarkReferences(std::countr_zero(withReferences));
 }
 
 // The words with references in a block, whose characters TaggedTie reads.
@@ -522,20 +557,6 @@ void BlockText::MarkReferences(std::size_t block) {
         AfterLast(between_, base + std::countr_zero(starts), false);
     if (word > at_) Set(tagged_, word - at_);
   }
-}
-
-// The byte after the last one before at whose bit is set, or with clear
-// whose bit is clear; at_ when there is none.
-std::size_t BlockText::AfterLast(const std::uint64_t* bits, std::size_t at,
-                                 bool clear) const {
-  const std::uint64_t flip = clear ? ~std::uint64_t{0} : 0;
-  std::size_t block = (at - at_) / 64;
-  std::uint64_t left = (bits[block] ^ flip) & BitsBelow((at - at_) % 64);
-  while (left == 0) {
-    if (block == 0) return at_;
-    left = bits[--block] ^ flip;
-  }
-  return at_ + 64 * block + 64 - std::countl_zero(left);
 }
 
 // The tie of a word with tags in it, from the bytes that a reader sees; a
