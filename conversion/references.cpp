@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace lumvik::detail {
 
@@ -106,7 +107,9 @@ class NamedCodes {
             static_cast<std::uint16_t>(mixed >> (64 - kSlotBits - 16))};
   }
 
-  Slot slots_[kSlots];
+  // On the heap, as the rest of the conversion's memory: an input that
+  // finds too little of it is named.
+  std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
 };
 
 // The code point of a name that a browser knows, or nothing.
