@@ -1,8 +1,9 @@
 #include "detail/references.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace lumvik::detail {
 
@@ -48,16 +49,73 @@ char32_t NumberCode(std::uint32_t value) {
   }
 }
 
+// The names' hash, taken a byte at a time as the name is read.
+std::uint64_t NameHashStep(std::uint64_t hash, char c) {
+  return hash * 33 + static_cast<unsigned char>(c);
+}
+
+// The names by their hash, open addressed: a slot, from the hash's top
+// bits, holds the next bits of it, which most names that are not there
+// fail, and the name's index, counted from 1, or 0 when empty.
+class NamedCodes {
+ public:
+  NamedCodes() {
+    for (std::size_t i = 0; i < kNamedReferenceCount; ++i) {
+      std::uint64_t hash = 0;
+      for (const char c : kNamedReferences[i].name)
+        hash = NameHashStep(hash, c);
+      const Spread spread = SpreadOf(hash);
+      std::size_t slot = spread.slot;
+      while (slots_[slot].index != 0) slot = (slot + 1) % kSlots;
+      slots_[slot] = {spread.check, static_cast<std::uint16_t>(i + 1)};
+    }
+  }
+
+  // The code point of the name of that hash, or nothing.
+  const char32_t* Find(std::string_view name, std::uint64_t hash) const {
+    const Spread spread = SpreadOf(hash);
+    for (std::size_t slot = spread.slot; slots_[slot].index != 0;
+         slot = (slot + 1) % kSlots) {
+      if (slots_[slot].check != spread.check) continue;
+      const NamedReference& named = kNamedReferences[slots_[slot].index - 1];
+      if (named.name == name) return &named.code;
+    }
+    return nullptr;
+  }
+
+ private:
+  // Nearly twice the names, which keeps the runs of full slots short; an
+  // empty slot ends every search.
+  static constexpr int kSlotBits = 12;
+  static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+  static_assert(kNamedReferenceCount * 3 / 2 < kSlots);
+
+  struct Slot {
+    std::uint16_t check = 0;
+    std::uint16_t index = 0;
+  };
+  struct Spread {
+    std::size_t slot;
+    std::uint16_t check;
+  };
+
+  // A multiplication mixes the low bits that the last bytes move into the
+  // top bits.
+  static Spread SpreadOf(std::uint64_t hash) {
+    const std::uint64_t mixed = hash * 0x9E3779B97F4A7C15;
+    return {static_cast<std::size_t>(mixed >> (64 - kSlotBits)),
+            static_cast<std::uint16_t>(mixed >> (64 - kSlotBits - 16))};
+  }
+
+  // On the heap, as the rest of the conversion's memory: an input that
+  // finds too little of it is named.
+  std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
+};
+
 // The code point of a name that a browser knows, or nothing.
-const char32_t* NamedCode(std::string_view name) {
-  static const std::unordered_map<std::string_view, char32_t> codes = [] {
-    std::unordered_map<std::string_view, char32_t> codes;
-    for (const NamedReference& named : kNamedReferences)
-      codes.emplace(named.name, named.code);
-    return codes;
-  }();
-  const auto found = codes.find(name);
-  return found == codes.end() ? nullptr : &found->second;
+const char32_t* NamedCode(std::string_view name, std::uint64_t hash) {
+  static const NamedCodes codes;
+  return codes.Find(name, hash);
 }
 
 }  // namespace
@@ -84,14 +142,16 @@ Reference ReferenceAt(std::string_view bytes) {
           std::min<std::uint32_t>(value * (hex ? 16 : 10) + digit, 0x110000);
     }
   } else {
+    std::uint64_t hash = 0;
     for (std::size_t at = 1; at < limit; ++at) {
       const char c = bytes[at];
       if (c == ';') {
-        const char32_t* code = NamedCode(bytes.substr(1, at - 1));
+        const char32_t* code = NamedCode(bytes.substr(1, at - 1), hash);
         if (code == nullptr) return {Reference::Kind::kNone};
         return {Reference::Kind::kReference, at + 1, *code};
       }
       if (!IsNameCharacter(c)) return {Reference::Kind::kNone};
+      hash = NameHashStep(hash, c);
     }
   }
   return {limit < kLongestReference && limit == bytes.size()

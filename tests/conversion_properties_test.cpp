@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "detail/named_references.h"
+
 namespace {
 
 // The text as a C string literal would spell it, to paste into a test.
@@ -291,6 +293,25 @@ TEST(ConversionProperties, HoldForGeneratedPages) {
 
 TEST(ConversionProperties, HoldForReferencesAndControlCodes) {
   CheckGenerated(GeneratedWordStops, 8230, 3000);
+}
+
+// Every name a browser knows, and the names a byte off from each, a prefix,
+// a longer name and one in the other case, which a browser knows only when
+// they are other names: each reference a word between one-letter words.
+TEST(ConversionProperties, HoldForEveryNamedReference) {
+  for (const lumvik::detail::NamedReference& named :
+       lumvik::detail::kNamedReferences) {
+    const std::string name(named.name);
+    std::string otherCase = name;
+    otherCase[0] ^= 0x20;
+    std::string text;
+    for (const std::string& word :
+         {name, name.substr(0, name.size() - 1), name + "x", otherCase})
+      text += "w &" + word + "; a\n";
+    const std::string broken =
+        lumvik::testing::BrokenProperty(text, {text.size() / 2});
+    ASSERT_EQ(broken, "") << "for the text " << Spelled(text);
+  }
 }
 
 // Texts the fuzzer found, each named after what it showed.
