@@ -648,9 +648,25 @@ void BlockText::Decide(std::string_view text) {
     const std::uint64_t letters = single & ~c.closing & untagged;
     tied_[block] |= letters << 1;
     tied_[block + 1] |= letters >> 63;
-    for (std::uint64_t marks = single & c.closing & untagged; marks != 0;
-         marks &= marks - 1) {
-      const int bit = std::countr_zero(marks);
+    // Standing closing marks and dashes, and words of two to four ASCII
+    // closing marks but dashes within the block, tie the gap before.
+    // Mostly that gap is one blank after a byte of the block that is no
+    // tag's and ends a word in neither a dash nor a character of three
+    // bytes or more, where no line breaks: that blank is tied at once.
+    const std::uint64_t marks = single & c.closing & untagged;
+    const std::uint64_t closes = c.closing & ~c.dashes;
+    const std::uint64_t ofCloses =
+        starts & closes & (closes >> 1) & untagged &
+        ((ends >> 1) |
+         ((closes >> 2) & ((ends >> 2) | ((closes >> 3) & (ends >> 3)))));
+    const std::uint64_t lastHolds =
+        ~(blank | tags_[block]) &
+        (~(c.dashes | c.high) | (c.high & (c.high << 1) & (~c.high << 2)));
+    const std::uint64_t tiedAtOnce = (marks | ofCloses) & (lastHolds << 2);
+    tied_[block] |= tiedAtOnce >> 1;
+    for (std::uint64_t left = marks & ~tiedAtOnce; left != 0;
+         left &= left - 1) {
+      const int bit = std::countr_zero(left);
       // Mostly the word before ends in the block, which holds no tag.
       const std::uint64_t wordBefore = ~blank & BitsBelow(bit);
       if (tags_[block] != 0 || wordBefore == 0) {
@@ -678,7 +694,7 @@ void BlockText::Decide(std::string_view text) {
         (tagged_[block] & limit) |
         (starts & ~single &
          (ofMarks | (c.high & shortWords & ~ofTwoCharacters) | c.leads) &
-         untagged);
+         untagged & ~tiedAtOnce);
     before = blank;
     for (; candidates != 0; candidates &= candidates - 1) {
       const int bit = std::countr_zero(candidates);

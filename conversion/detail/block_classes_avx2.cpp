@@ -90,6 +90,9 @@ template <bool kMarkup>
           lead, _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\xE2')))),
       .opening = ~NoneOf(rows, 0x0F),
       .closing = ~NoneOf(rows, static_cast<char>(0xF0)),
+      .dashes =
+          BitsOf(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('-')),
+                                 _mm256_cmpeq_epi8(v, _mm256_set1_epi8('|')))),
   };
 }
 
@@ -114,6 +117,7 @@ template <bool kMarkup>
         .leads = join(low.leads, high.leads),
         .opening = join(low.opening, high.opening),
         .closing = join(low.closing, high.closing),
+        .dashes = join(low.dashes, high.dashes),
     };
   }
 }

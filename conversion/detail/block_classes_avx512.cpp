@@ -101,6 +101,7 @@ template <bool kMarkup>
     c.leads = _kor_mask64(lead, Is(v, '\xE2'));
     c.opening = Any(marks, kOpening);
     c.closing = Any(marks, kClosing);
+    c.dashes = _kor_mask64(Is(v, '-'), Is(v, '|'));
   }
 }
 
