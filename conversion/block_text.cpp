@@ -677,17 +677,19 @@ void BlockText::Decide(std::string_view text) {
       if (!BreaksAfter(text, base + gap)) Set(tied_, 64 * block + gap);
     }
     // Longer words that may tie: those of marks that open or close, and
-    // short ones of bytes above 0x7F. After an ASCII closing mark, such a
-    // word goes on with a mark of its kind or a byte above 0x7F; after an
-    // opening one, with either or with its last byte. Past the blocks
-    // classified, any byte may follow.
+    // short ones of bytes above 0x7F. After an ASCII closing mark but a
+    // dash, such a word goes on with another such mark or a byte above
+    // 0x7F; after an opening one, with a mark of its kind, a byte above
+    // 0x7F or its last byte. Past the blocks classified, any byte may
+    // follow.
     const bool last = block + 1 >= count_;
     const BlockClasses& after = classes_[last ? block : block + 1];
     const auto second = [&](std::uint64_t now, std::uint64_t then) {
       return (now >> 1) | ((last ? ~std::uint64_t{0} : then) << 63);
     };
     const std::uint64_t ofMarks =
-        (c.closing & second(c.closing | c.high, after.closing | after.high)) |
+        (closes & second(closes | c.high,
+                         (after.closing & ~after.dashes) | after.high)) |
         (c.opening & (second(c.opening | c.high, after.opening | after.high) |
                       (ends >> 1) | (nextEnds << 63)));
     std::uint64_t candidates =
@@ -710,11 +712,6 @@ void BlockText::Decide(std::string_view text) {
         }
         continue;
       }
-      // Dashes start no longer word that ties.
-      const char first = text[start];
-      if (static_cast<unsigned char>(first) < 0x80 &&
-          !kMayStartMarks[static_cast<unsigned char>(first)])
-        continue;
       const std::size_t end = start + std::countr_zero(Window(between_, start));
       // A word that reaches end_ is one of five letters or more.
       if (end >= end_ || end - start > kLongestTyingWord) continue;
