@@ -669,9 +669,25 @@ void BlockText::Decide(std::string_view text) {
     const std::uint64_t letters = single & ~c.closing & untagged;
     tied_[block] |= letters << 1;
     tied_[block + 1] |= letters >> 63;
-    for (std::uint64_t marks = single & c.closing & untagged; marks != 0;
-         marks &= marks - 1) {
-      const int bit = std::countr_zero(marks);
+    // Standing closing marks and dashes, and words of two to four ASCII
+    // closing marks but dashes within the block, tie the gap before.
+    // Mostly that gap is one blank after a byte of the block that is no
+    // tag's and ends a word in neither a dash nor a character of three
+    // bytes or more, where no line breaks: that blank is tied at once.
+    const std::uint64_t marks = single & c.closing & untagged;
+    const std::uint64_t closes = c.closing & ~c.dashes;
+    const std::uint64_t ofCloses =
+        starts & closes & (closes >> 1) & untagged &
+        ((ends >> 1) |
+         ((closes >> 2) & ((ends >> 2) | ((closes >> 3) & (ends >> 3)))));
+    const std::uint64_t lastHolds =
+        ~(blank | tags_[block]) &
+        (~(c.dashes | c.high) | (c.high & (c.high << 1) & (~c.high << 2)));
+    const std::uint64_t tiedAtOnce = (marks | ofCloses) & (lastHolds << 2);
+    tied_[block] |= tiedAtOnce >> 1;
+    for (std::uint64_t left = marks & ~tiedAtOnce; left != 0;
+         left &= left - 1) {
+      const int bit = std::countr_zero(left);
       // Mostly the word before ends in the block, which holds no tag.
       const std::uint64_t wordBefore = ~blank & BitsBelow(bit);
       if (tags_[block] != 0 || wordBefore == 0) {
@@ -682,24 +698,26 @@ void BlockText::Decide(std::string_view text) {
       if (!BreaksAfter(text, base + gap)) Set(tied_, 64 * block + gap);
     }
     // Longer words that may tie: those of marks that open or close, and
-    // short ones of bytes above 0x7F. After an ASCII closing mark, such a
-    // word goes on with a mark of its kind or a byte above 0x7F; after an
-    // opening one, with either or with its last byte. Past the blocks
-    // classified, any byte may follow.
+    // short ones of bytes above 0x7F. After an ASCII closing mark but a
+    // dash, such a word goes on with another such mark or a byte above
+    // 0x7F; after an opening one, with a mark of its kind, a byte above
+    // 0x7F or its last byte. Past the blocks classified, any byte may
+    // follow.
     const bool last = block + 1 >= count_;
     const BlockClasses& after = classes_[last ? block : block + 1];
     const auto second = [&](std::uint64_t now, std::uint64_t then) {
       return (now >> 1) | ((last ? ~std::uint64_t{0} : then) << 63);
     };
     const std::uint64_t ofMarks =
-        (c.closing & second(c.closing | c.high, after.closing | after.high)) |
+        (closes & second(closes | c.high,
+                         (after.closing & ~after.dashes) | after.high)) |
         (c.opening & (second(c.opening | c.high, after.opening | after.high) |
                       (ends >> 1) | (nextEnds << 63)));
     std::uint64_t candidates =
         (tagged_[block] & limit) |
         (starts & ~single &
          (ofMarks | (c.high & shortWords & ~ofTwoCharacters) | c.leads) &
-         untagged);
+         untagged & ~tiedAtOnce);
     before = blank;
     for (; candidates != 0; candidates &= candidates - 1) {
       const int bit = std::countr_zero(candidates);
@@ -715,11 +733,6 @@ void BlockText::Decide(std::string_view text) {
         }
         continue;
       }
-      // Dashes start no longer word that ties.
-      const char first = text[start];
-      if (static_cast<unsigned char>(first) < 0x80 &&
-          !kMayStartMarks[static_cast<unsigned char>(first)])
-        continue;
       const std::size_t end = start + std::countr_zero(Window(between_, start));
       // A word that reaches end_ is one of five letters or more.
       if (end >= end_ || end - start > kLongestTyingWord) continue;

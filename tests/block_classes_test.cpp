@@ -62,6 +62,7 @@ void ExpectSameClasses(Kernel kernel) {
       EXPECT_EQ(c.leads, e.leads);
       EXPECT_EQ(c.opening, e.opening);
       EXPECT_EQ(c.closing, e.closing);
+      EXPECT_EQ(c.dashes, e.dashes);
       if (testing::Test::HasFailure()) return;
     }
   }

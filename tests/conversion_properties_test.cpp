@@ -198,6 +198,50 @@ std::string GeneratedMarks(std::mt19937& random) {
   return Generated(random, kPieces, 400);
 }
 
+// Closing marks and dashes standing or in short words after every kind of
+// word end: a dash or bar, a dash of three bytes that breaks and one that
+// holds, one and two letters of two bytes, stray bytes, a mark, tags after
+// those and alone, and gaps of one blank or more, as the blocks tie the gap
+// before them from their bits or not.
+std::string GeneratedMarksAfterWords(std::mt19937& random) {
+  static constexpr std::string_view kPieces[] = {"kotek",
+                                                 "Styx-",
+                                                 "ab|",
+                                                 "od\u2013",
+                                                 "tak\u2014",
+                                                 "kot\xC4\x85",
+                                                 "\xC5\x9B\xC4\x87",
+                                                 "a\u3000",
+                                                 "a\u1680",
+                                                 "\x85",
+                                                 "\xC5",
+                                                 "ab.",
+                                                 "a:",
+                                                 " ",
+                                                 "  ",
+                                                 "\n",
+                                                 " \t",
+                                                 ":",
+                                                 "-",
+                                                 "|",
+                                                 ":)",
+                                                 ";]",
+                                                 "?!!",
+                                                 "....",
+                                                 "!!!!!",
+                                                 ")",
+                                                 ":-)",
+                                                 "\u2026",
+                                                 "<b>",
+                                                 "</b>",
+                                                 "<p>",
+                                                 "&ndash;",
+                                                 "Styx-<b>",
+                                                 "od\u2013</b>",
+                                                 "<p><b>"};
+  return Generated(random, kPieces, 500);
+}
+
 // Texts as pages and chats have them: words, gaps and tags of every kind a
 // tag's bits may read, with values in quotes, names of every length, case
 // and kind, and line breaks within, and few pieces that stop the blocks.
@@ -285,6 +329,10 @@ TEST(ConversionProperties, HoldForEveryLineBreak) {
 
 TEST(ConversionProperties, HoldForGeneratedMarks) {
   CheckGenerated(GeneratedMarks, 1918, 2000);
+}
+
+TEST(ConversionProperties, HoldForMarksAfterEveryWordEnd) {
+  CheckGenerated(GeneratedMarksAfterWords, 2013, 2000);
 }
 
 TEST(ConversionProperties, HoldForGeneratedPages) {

@@ -34,6 +34,8 @@ struct BlockClasses {
   // close with the dashes and bars: what goes with the word before.
   std::uint64_t opening;
   std::uint64_t closing;
+  // Of those, the dashes and bars, after which a line may break.
+  std::uint64_t dashes;
 };
 
 enum class InstructionSet { kPortable, kSse2, kAvx2, kAvx512 };

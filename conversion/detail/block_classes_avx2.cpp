@@ -10,18 +10,20 @@ namespace {
 
 // The ASCII marks that open, and those that close with the dashes, from a
 // table of each byte's low half and one of its high half: the four rows
-// that hold them are one bit each of a nibble, the opening ones in the low
-// nibble, the closing ones in the high.
+// that hold the closing ones are one bit each of the high nibble; in the
+// low nibble, row 2 of the opening ones is one bit and rows 5 and 7, whose
+// opening marks share their low half, another, and the dash and the bar
+// one each.
 [[gnu::target("avx2")]] inline __m256i MarkRows(__m256i v) {
   const __m256i lowHalf = _mm256_setr_epi8(
-      0, 0x10, 0x01, 0, 0, 0, 0, 0x01, 0x01, 0x10, 0x20, 0x2C,
-      static_cast<char>(0x90), static_cast<char>(0xD0), 0x10, 0x20, 0, 0x10,
-      0x01, 0, 0, 0, 0, 0x01, 0x01, 0x10, 0x20, 0x2C, static_cast<char>(0x90),
-      static_cast<char>(0xD0), 0x10, 0x20);
+      0, 0x10, 0x01, 0, 0, 0, 0, 0x01, 0x01, 0x10, 0x20, 0x24,
+      static_cast<char>(0x98), static_cast<char>(0xD2), 0x10, 0x20, 0, 0x10,
+      0x01, 0, 0, 0, 0, 0x01, 0x01, 0x10, 0x20, 0x24, static_cast<char>(0x98),
+      static_cast<char>(0xD2), 0x10, 0x20);
   const __m256i highHalf =
-      _mm256_setr_epi8(0, 0, 0x11, 0x22, 0, 0x44, 0, static_cast<char>(0x88), 0,
-                       0, 0, 0, 0, 0, 0, 0, 0, 0, 0x11, 0x22, 0, 0x44, 0,
-                       static_cast<char>(0x88), 0, 0, 0, 0, 0, 0, 0, 0);
+      _mm256_setr_epi8(0, 0, 0x13, 0x20, 0, 0x44, 0, static_cast<char>(0x8C), 0,
+                       0, 0, 0, 0, 0, 0, 0, 0, 0, 0x13, 0x20, 0, 0x44, 0,
+                       static_cast<char>(0x8C), 0, 0, 0, 0, 0, 0, 0, 0);
   const __m256i nibble = _mm256_set1_epi8(0x0F);
   const __m256i low = _mm256_shuffle_epi8(lowHalf, _mm256_and_si256(v, nibble));
   const __m256i high = _mm256_shuffle_epi8(
@@ -88,8 +90,9 @@ template <bool kMarkup>
       .high = BitsOf(v),
       .leads = BitsOf(_mm256_or_si256(
           lead, _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\xE2')))),
-      .opening = ~NoneOf(rows, 0x0F),
+      .opening = ~NoneOf(rows, 0x05),
       .closing = ~NoneOf(rows, static_cast<char>(0xF0)),
+      .dashes = ~NoneOf(rows, 0x0A),
   };
 }
 
@@ -114,6 +117,7 @@ template <bool kMarkup>
         .leads = join(low.leads, high.leads),
         .opening = join(low.opening, high.opening),
         .closing = join(low.closing, high.closing),
+        .dashes = join(low.dashes, high.dashes),
     };
   }
 }

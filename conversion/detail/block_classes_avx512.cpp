@@ -39,13 +39,16 @@ constexpr Table kAsciiLow({0x1C, 0x18, 0x58, 0x18, 0x18, 0x18, 0x38, 0x58, 0x18,
 constexpr Table kAsciiHigh({0x0B, 0x10, 0x64, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                             0, 0, 0});
 // The ASCII marks that open and those that close, as the AVX2 kernel
-// finds them: a bit for each of rows 2, 3, 5 and 7, in the low nibble for
-// the opening ones and in the high nibble for the closing.
-constexpr unsigned char kOpening = 0x0F;
+// finds them: in the high nibble a bit for each of rows 2, 3, 5 and 7 of
+// the closing ones; in the low nibble one for row 2 of the opening ones and
+// one for rows 5 and 7, whose opening marks share their low nibble, and one
+// each for the dash and the bar.
+constexpr unsigned char kOpening = 0x05;
+constexpr unsigned char kDashes = 0x0A;
 constexpr unsigned char kClosing = 0xF0;
 constexpr Table kMarkLow({0, 0x10, 0x01, 0, 0, 0, 0, 0x01, 0x01, 0x10, 0x20,
-                          0x2C, 0x90, 0xD0, 0x10, 0x20});
-constexpr Table kMarkHigh({0, 0, 0x11, 0x22, 0, 0x44, 0, 0x88, 0, 0, 0, 0, 0, 0,
+                          0x24, 0x98, 0xD2, 0x10, 0x20});
+constexpr Table kMarkHigh({0, 0, 0x13, 0x20, 0, 0x44, 0, 0x8C, 0, 0, 0, 0, 0, 0,
                            0, 0});
 // Letters and digits: a bit for the digits' row, one for the rows from 'A'
 // and 'a', one for those from 'P' and 'p'.
@@ -101,6 +104,7 @@ template <bool kMarkup>
     c.leads = _kor_mask64(lead, Is(v, '\xE2'));
     c.opening = Any(marks, kOpening);
     c.closing = Any(marks, kClosing);
+    c.dashes = Any(marks, kDashes);
   }
 }
 

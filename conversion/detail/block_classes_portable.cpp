@@ -22,6 +22,7 @@ enum Flag : std::uint16_t {
   kClosing = 512,
   kGreater = 1024,
   kQuote = 2048,
+  kDash = 4096,
 };
 
 constexpr std::array<std::uint16_t, 256> kFlags = [] {
@@ -46,8 +47,10 @@ constexpr std::array<std::uint16_t, 256> kFlags = [] {
         f |= kOpening;
         break;
       case CharacterClass::kClosing:
-      case CharacterClass::kDash:
         f |= kClosing;
+        break;
+      case CharacterClass::kDash:
+        f |= kClosing | kDash;
         break;
       default:
         break;
@@ -78,6 +81,7 @@ void ClassifyBlocksPortable(const char* bytes, std::size_t count, bool markup,
       if (f & kLead) c.leads |= bit;
       if (f & kOpening) c.opening |= bit;
       if (f & kClosing) c.closing |= bit;
+      if (f & kDash) c.dashes |= bit;
     }
     classes[block] = c;
   }

@@ -64,7 +64,9 @@ void Classify(const char* bytes, std::size_t count, BlockClasses* classes) {
       c.leads |= Bits(
           _mm_or_si128(lead, _mm_cmpeq_epi8(v, _mm_set1_epi8('\xE2'))), lane);
       c.opening |= Bits(AnyOf(v, "([{\"'"), lane);
-      c.closing |= Bits(AnyOf(v, ".,;:!?)]}-|"), lane);
+      const __m128i dashes = AnyOf(v, "-|");
+      c.closing |= Bits(_mm_or_si128(AnyOf(v, ".,;:!?)]}"), dashes), lane);
+      c.dashes |= Bits(dashes, lane);
     }
     classes[block] = c;
   }
