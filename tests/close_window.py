@@ -18,7 +18,9 @@ def main():
     window.send_event(protocol.event.ClientMessage(
         window=window, client_type=protocols,
         data=(32, [delete, X.CurrentTime, 0, 0, 0])))
-    screen.flush()
+    # A round trip, not a flush: under load, a script that ended right after
+    # flushing lost its event on the way about as often as not.
+    screen.sync()
     return 0
 
 

@@ -107,15 +107,7 @@ lumvik_pid=$!
 window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$lumvik_pid" --name '\(' | head -n 1)
 [ -n "$window" ] || { fail "the window did not appear beside the tray"; exit 1; }
 find_tray_icon || fail "no icon in the tray on a start beside it"
-# Under heavy load about one close in 25 leaves the window as it was (seen
-# with no window manager, where a second close always took): the close is
-# asked once more, and the line says so.
 "$here/close_window.py" "$window"
-for _ in $(seq 20); do kill -0 "$lumvik_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$lumvik_pid" 2>/dev/null; then
-  echo "the window's close: closed twice, the first close left the window open"
-  "$here/close_window.py" "$window"
-fi
 expect_ended "the window's close" "closing it"
 
 [ "$failures" -eq 0 ] || { cat "$scratch/lumvik.log"; exit 1; }
