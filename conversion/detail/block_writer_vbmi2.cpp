@@ -95,14 +95,57 @@ template <bool kJoined>
   return to;
 }
 
+// The bytes of a block that keeps them all, those of space as spaces, and
+// with joined, every line break.
+template <bool kJoined>
+[[gnu::target(LUMVIK_VBMI2)]] inline __m512i Copied(const char* from,
+                                                    std::uint64_t space) {
+  const __m512i bytes = _mm512_loadu_si512(from);
+  if constexpr (kJoined) {
+    space |= _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\n')) |
+             _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\r'));
+  }
+  return _mm512_mask_blend_epi8(space, bytes, _mm512_set1_epi8(' '));
+}
+
+// Where each block's bytes go is known from its bits alone, so the blocks
+// with an event are written first, each over the 64 bytes past its end,
+// and then those that keep every byte, copied whole: most blocks of a page,
+// which a branch per block would guess wrong on.
 template <bool kJoined>
 [[gnu::target(LUMVIK_VBMI2)]] char* Write(const WrittenBlocks& blocks,
                                           char* to) {
-  for (std::size_t at = 0, block = 0; at < blocks.length; at += 64, ++block) {
-    to = WriteBlock<kJoined>(
-        block == blocks.padded ? blocks.padding : blocks.text + at,
-        std::min<std::size_t>(64, blocks.length - at), blocks.tied[block],
-        blocks.drop[block], blocks.space[block], to);
+  const std::size_t count = (blocks.length + 63) / 64;
+  for (std::size_t first = 0; first < count; first += 64) {
+    const std::size_t group = std::min<std::size_t>(64, count - first);
+    char* starts[64];
+    std::uint64_t whole = 0;
+    for (std::size_t i = 0; i < group; ++i) {
+      const std::size_t block = first + i;
+      const std::uint64_t length = BitsBelow(blocks.length - 64 * block);
+      const std::uint64_t tied = blocks.tied[block] & length;
+      const std::uint64_t kept = ~blocks.drop[block] & length;
+      starts[i] = to;
+      to += std::popcount(kept) + 5 * std::popcount(tied);
+      whole |= std::uint64_t{(tied | (length & ~kept)) == 0} << i;
+    }
+    const auto from = [&](std::size_t block) {
+      return block == blocks.padded ? blocks.padding
+                                    : blocks.text + 64 * block;
+    };
+    for (std::uint64_t left = ~whole & BitsBelow(group); left != 0;
+         left &= left - 1) {
+      const std::size_t block = first + std::countr_zero(left);
+      WriteBlock<kJoined>(
+          from(block), std::min<std::size_t>(64, blocks.length - 64 * block),
+          blocks.tied[block], blocks.drop[block], blocks.space[block],
+          starts[block - first]);
+    }
+    for (std::uint64_t left = whole; left != 0; left &= left - 1) {
+      const int i = std::countr_zero(left);
+      _mm512_storeu_si512(
+          starts[i], Copied<kJoined>(from(first + i), blocks.space[first + i]));
+    }
   }
   return to;
 }
