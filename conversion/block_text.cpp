@@ -752,12 +752,19 @@ void BlockText::Decide(std::string_view text) {
 void BlockText::Runs() {
   const std::size_t blocks = (end_ - at_ + 63) / 64;
   // Once more, untied, when a stretch started in a block joined as tied.
-  if (!Drops(blocks)) Drops(blocks);
+  if (joined_) {
+    if (!Drops<true>(blocks)) Drops<true>(blocks);
+  } else {
+    Drops<false>(blocks);
+  }
 }
 
 // The bytes of the stretches that go, and those written as one space. No
 // tie crosses a block's tag: a tied stretch that holds one is untied as it
-// is met; false when it started in a block already joined as tied.
+// is met; false when it started in a block already joined as tied. Built
+// apart for lines kept, whose loop is short enough to hold the carry of the
+// ties in a register.
+template <bool kJoined>
 bool BlockText::Drops(std::size_t blocks) {
   std::fill(drop_, drop_ + blocks + 1, 0);
   std::fill(space_, space_ + blocks + 1, 0);
@@ -769,11 +776,15 @@ bool BlockText::Drops(std::size_t blocks) {
   std::uint64_t aloneBefore = 0;
   for (std::size_t block = 0; block < blocks; ++block) {
     std::uint64_t tied = Fill(between_[block], tied_[block], carry);
-    if ((tied & walls_[block]) != 0 && Unwall(block, tied, carry))
-      joinedTied = joined_;
+    if ((tied & walls_[block]) != 0) {
+      const Unwalled unwalled = Unwall(block, tied, carry);
+      tied = unwalled.tied;
+      carry = unwalled.carry;
+      if (unwalled.before) joinedTied = kJoined;
+    }
     const std::uint64_t gaps = gaps_[block];
     drop_[block] |= tied & gaps & ~tied_[block];
-    if (!joined_) continue;
+    if constexpr (!kJoined) continue;
     const std::size_t base = at_ + 64 * block;
     const std::uint64_t untied = ~tied & BitsBelow(end_ - base);
     // Each gap from its first line feed on: what is not the blanks it
@@ -808,9 +819,11 @@ bool BlockText::Drops(std::size_t blocks) {
 
 // Unties the stretches of tied, the tied bytes of a block, that hold a
 // block's tag, and takes their bytes out of what the blocks before drop;
-// true when one starts in a block before. A stretch that goes on past the
-// block takes the carry.
-bool BlockText::Unwall(std::size_t block, std::uint64_t& tied, bool& carry) {
+// before when one starts in a block before. A stretch that goes on past the
+// block takes the carry. Given back by value, so that the carry stays in a
+// register through the blocks that hold no such stretch.
+BlockText::Unwalled BlockText::Unwall(std::size_t block, std::uint64_t tied,
+                                      bool carry) {
   const std::size_t base = at_ + 64 * block;
   bool before = false;
   for (std::uint64_t walled = tied & walls_[block]; walled != 0;) {
@@ -831,7 +844,7 @@ bool BlockText::Unwall(std::size_t block, std::uint64_t& tied, bool& carry) {
     walled &= ~stretch;
     if (end > base + 64) carry = false;
   }
-  return before;
+  return {tied, carry, before};
 }
 
 void BlockText::Write(std::string_view text, std::string& out) {

@@ -136,8 +136,14 @@ class BlockText {
   WordTie TaggedTie(std::string_view text, std::size_t start,
                     std::size_t& end) const;
   void Runs();
+  template <bool kJoined>
   bool Drops(std::size_t blocks);
-  bool Unwall(std::size_t block, std::uint64_t& tied, bool& carry);
+  struct Unwalled {
+    std::uint64_t tied;
+    bool carry;
+    bool before;
+  };
+  Unwalled Unwall(std::size_t block, std::uint64_t tied, bool carry);
   void SetRange(std::uint64_t* bits, std::size_t from, std::size_t to) const {
     if (from >= to) return;
     const std::size_t first = (from - at_) / 64;

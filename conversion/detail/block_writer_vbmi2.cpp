@@ -57,9 +57,9 @@ constexpr Tails kTails;
 }
 
 // Writes the first length bytes of the 64 at from to to, and gives the end
-// of what it wrote.
-template <bool kJoined>
-[[gnu::target(LUMVIK_VBMI2)]] inline char* WriteBlock(
+// of what it wrote; without kDrops, drop is clear and they all stay.
+template <bool kJoined, bool kDrops>
+[[gnu::target(LUMVIK_VBMI2), gnu::always_inline]] inline char* WriteBlock(
     const char* from, std::size_t length, std::uint64_t tied,
     std::uint64_t drop, std::uint64_t space, char* to) {
   __m512i bytes = _mm512_loadu_si512(from);
@@ -70,10 +70,15 @@ template <bool kJoined>
   }
   bytes = _mm512_mask_blend_epi8(spaces, bytes, _mm512_set1_epi8(' '));
   bytes = _mm512_mask_blend_epi8(tied, bytes, _mm512_set1_epi8('&'));
-  const std::uint64_t kept = ~drop & BitsBelow(length);
-  const __m512i packed = _mm512_maskz_compress_epi8(kept, bytes);
-  const std::uint64_t ties = _pext_u64(tied, kept);
-  const int count = std::popcount(kept);
+  __m512i packed = bytes;
+  std::uint64_t ties = tied & BitsBelow(length);
+  int count = static_cast<int>(length);
+  if constexpr (kDrops) {
+    const std::uint64_t kept = ~drop & BitsBelow(length);
+    packed = _mm512_maskz_compress_epi8(kept, bytes);
+    ties = _pext_u64(tied, kept);
+    count = std::popcount(kept);
+  }
   // Mostly in two halves, of the first 32 bytes kept and the rest, however
   // many were dropped: joined lines drop bytes in blocks here and there,
   // where a branch on the count would guess wrong. Else a piece with more
@@ -95,14 +100,119 @@ template <bool kJoined>
   return to;
 }
 
+// The bytes of a block that keeps them all, those of space as spaces, and
+// with joined, every line break.
+template <bool kJoined>
+[[gnu::target(LUMVIK_VBMI2)]] inline __m512i Copied(const char* from,
+                                                    std::uint64_t space) {
+  const __m512i bytes = _mm512_loadu_si512(from);
+  if constexpr (kJoined) {
+    space |= _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\n')) |
+             _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\r'));
+  }
+  return _mm512_mask_blend_epi8(space, bytes, _mm512_set1_epi8(' '));
+}
+
+// Where the block's bytes are read.
+inline const char* BytesOf(const WrittenBlocks& blocks, std::size_t block) {
+  return block == blocks.padded ? blocks.padding : blocks.text + 64 * block;
+}
+
+// The bytes of the block from its bits, in turn.
+template <bool kJoined, bool kDrops>
+[[gnu::target(LUMVIK_VBMI2), gnu::always_inline]] inline char* WriteBlockAt(
+    const WrittenBlocks& blocks, std::size_t block, char* to) {
+  return WriteBlock<kJoined, kDrops>(
+      BytesOf(blocks, block),
+      std::min<std::size_t>(64, blocks.length - 64 * block), blocks.tied[block],
+      blocks.drop[block], blocks.space[block], to);
+}
+
+// Of a group of up to 64 blocks from first on, those that keep every byte
+// by their bits, and whether any drops one; bits past the text count, so
+// that a last block may be taken for one with events.
+struct Kinds {
+  std::uint64_t whole;
+  bool drops;
+};
+[[gnu::target(LUMVIK_VBMI2)]] inline Kinds KindsOf(const WrittenBlocks& blocks,
+                                                   std::size_t first,
+                                                   std::size_t group) {
+  std::uint64_t whole = 0;
+  __m512i dropped = _mm512_setzero_si512();
+  for (std::size_t i = 0; i < group; i += 8) {
+    const auto lanes = static_cast<__mmask8>(BitsBelow(group - i));
+    const __m512i drop =
+        _mm512_maskz_loadu_epi64(lanes, blocks.drop + first + i);
+    const __m512i events = _mm512_or_si512(
+        drop, _mm512_maskz_loadu_epi64(lanes, blocks.tied + first + i));
+    dropped = _mm512_or_si512(dropped, drop);
+    whole |= std::uint64_t{_mm512_mask_testn_epi64_mask(lanes, events, events)}
+             << i;
+  }
+  return {whole, _mm512_test_epi64_mask(dropped, dropped) != 0};
+}
+
+// Writes the group's blocks where most keep every byte, as on most pages:
+// where each block's bytes go is known from its bits alone, so those with
+// an event are written first, in turn, and then the others are copied
+// whole, over what those wrote past their ends. A branch per block would
+// guess wrong on them.
+template <bool kJoined, bool kDrops>
+[[gnu::target(LUMVIK_VBMI2)]] char* WriteWholeLast(const WrittenBlocks& blocks,
+                                                   std::size_t first,
+                                                   std::size_t group,
+                                                   std::uint64_t whole,
+                                                   char* to) {
+  char* starts[64];
+  for (std::size_t i = 0; i < group; ++i) {
+    const std::size_t block = first + i;
+    const std::uint64_t kept =
+        ~blocks.drop[block] & BitsBelow(blocks.length - 64 * block);
+    starts[i] = to;
+    to += std::popcount(kept) + 5 * std::popcount(blocks.tied[block] & kept);
+  }
+  for (std::uint64_t left = ~whole & BitsBelow(group); left != 0;
+       left &= left - 1) {
+    const int i = std::countr_zero(left);
+    WriteBlockAt<kJoined, kDrops>(blocks, first + i, starts[i]);
+  }
+  for (std::uint64_t left = whole; left != 0; left &= left - 1) {
+    const std::size_t block = first + std::countr_zero(left);
+    _mm512_storeu_si512(
+        starts[block - first],
+        Copied<kJoined>(BytesOf(blocks, block), blocks.space[block]));
+  }
+  return to;
+}
+
+// Writes the group's blocks in turn.
+template <bool kJoined>
+[[gnu::target(LUMVIK_VBMI2)]] char* WriteInTurn(const WrittenBlocks& blocks,
+                                                std::size_t first,
+                                                std::size_t group, char* to) {
+  for (std::size_t block = first; block < first + group; ++block)
+    to = WriteBlockAt<kJoined, true>(blocks, block, to);
+  return to;
+}
+
+// Where fewer blocks keep every byte, as in prose, each is written in turn.
+// Most pages drop no byte at all, which saves packing what stays.
 template <bool kJoined>
 [[gnu::target(LUMVIK_VBMI2)]] char* Write(const WrittenBlocks& blocks,
                                           char* to) {
-  for (std::size_t at = 0, block = 0; at < blocks.length; at += 64, ++block) {
-    to = WriteBlock<kJoined>(
-        block == blocks.padded ? blocks.padding : blocks.text + at,
-        std::min<std::size_t>(64, blocks.length - at), blocks.tied[block],
-        blocks.drop[block], blocks.space[block], to);
+  const std::size_t count = (blocks.length + 63) / 64;
+  for (std::size_t first = 0; first < count; first += 64) {
+    const std::size_t group = std::min<std::size_t>(64, count - first);
+    const Kinds kinds = KindsOf(blocks, first, group);
+    if (2 * static_cast<std::size_t>(std::popcount(kinds.whole)) < group) {
+      to = WriteInTurn<kJoined>(blocks, first, group, to);
+    } else if (kinds.drops) {
+      to = WriteWholeLast<kJoined, true>(blocks, first, group, kinds.whole, to);
+    } else {
+      to =
+          WriteWholeLast<kJoined, false>(blocks, first, group, kinds.whole, to);
+    }
   }
   return to;
 }
