@@ -1,6 +1,7 @@
 #include "detail/block_text.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -41,6 +42,15 @@ std::uint64_t EightBytes(const char* at) {
   std::memcpy(&bytes, at, 8);
   return bytes;
 }
+// The bytes of a name's key by the name's length, from the first: none for
+// no name or one longer than 8 bytes, whose key, 0, is no name's.
+constexpr std::array<std::uint64_t, 64> kKeyBytes = [] {
+  std::array<std::uint64_t, 64> bytes{};
+  for (std::size_t length = 1; length <= 8; ++length)
+    bytes[length] = ~std::uint64_t{0} << (8 * (8 - length));
+  return bytes;
+}();
+static_assert(kNameTable.KindOf(0) == kInline);
 // After '<', a byte that may make it markup.
 bool MayOpenTag(char c) {
   return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '/' || c == '!' ||
@@ -159,14 +169,13 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
   const std::size_t letters =
       closing ? std::countr_one(alnum >> 2) : std::countr_one(alnum >> 1);
   // A name with a byte other than a letter or digit is none that a browser
-  // knows, and of the longer names only a few end the run.
+  // knows, and of the longer names only a few end the run. Keyed without a
+  // branch, as the nicks of chats end at a '>' or at another byte in no
+  // order: a longer name, or one that ends at no blank, '/' or '>', is none.
   const bool ended = IsNameEnd(text[name + letters]);
-  std::uint8_t kind = kInline;
-  if (ended && letters <= 8) [[likely]] {
-    kind = KindOfName(text.data() + at + 1, letters, closing);
-  } else if (ended && letters <= 10) {
-    return kSlowTag;
-  }
+  if (ended & (letters - 9 < 2)) return kSlowTag;
+  const std::uint8_t kind = KindOfName(text.data() + at + 1, letters, closing) &
+                            -static_cast<std::uint8_t>(ended);
   // A carriage return is a stop of its own.
   if (joined_ && (bits.feed.From(bit) & BitsBelow(length)) != 0) return 0;
   return TagOfKind(kind, at + length, block);
@@ -175,7 +184,7 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
 // The kind of a name of length letters and digits, from the 9 bytes after
 // its tag's '<', read from both places the name may start before closing
 // is known: keyed at once, in lower case, as the bits of a letter's case
-// and a digit's are the same.
+// and a digit's are the same. A length of 0 or of more than 8 keys none.
 [[gnu::always_inline]] inline std::uint8_t BlockText::KindOfName(
     const char* afterLess, std::size_t length, bool closing) {
   const std::uint64_t opening = EightBytes(afterLess);
@@ -183,9 +192,7 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
   std::uint64_t bytes = closing ? afterSlash : opening;
   if constexpr (std::endian::native == std::endian::little)
     bytes = __builtin_bswap64(bytes);
-  return KindOfKey(
-      (bytes | 0x2020202020202020) & (~std::uint64_t{0} << (8 * (8 - length))),
-      closing);
+  return KindOfKey((bytes | 0x2020202020202020) & kKeyBytes[length], closing);
 }
 
 // The end of a tag after its '>', read from the bits of its '>' and quotes

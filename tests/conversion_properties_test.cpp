@@ -265,6 +265,8 @@ std::string GeneratedPage(std::mt19937& random) {
       "<img src=\"a.png\" alt=\"w domu\">",
       "<jack_>",
       "<e-girl>",
+      "<p@irc.pl>",
+      "</p_>",
       "<H1>",
       "</h1>",
       "<blockquote>",

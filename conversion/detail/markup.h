@@ -193,7 +193,7 @@ struct NameTable {
   }
   // A key that is no name's has the kind of a name a browser does not know;
   // without a branch, as the names of a page come in no order.
-  std::uint8_t KindOf(std::uint64_t key) const {
+  constexpr std::uint8_t KindOf(std::uint64_t key) const {
     const std::size_t place = PlaceOf(key);
     return kinds[place] & static_cast<std::uint8_t>(-(keys[place] == key));
   }
