@@ -647,6 +647,10 @@ void BlockText::TieBefore(std::string_view text, std::size_t word) {
 void BlockText::Decide(std::string_view text) {
   const std::size_t blocks = (end_ - at_ + 63) / 64;
   std::fill(tied_, tied_ + blocks + 1, 0);
+  // The words that may tie, of each block, found first: the ties they make
+  // are only added to tied_, which the bits of the blocks do not read.
+  std::uint64_t candidates[kBlocks];
+  std::uint64_t withCandidates = 0;
   // The byte before at_ is a letter or digit; past the plan, blanks.
   std::uint64_t before = 0;
   for (std::size_t block = 0; block < blocks; ++block) {
@@ -720,14 +724,21 @@ void BlockText::Decide(std::string_view text) {
                          (after.closing & ~after.dashes) | after.high)) |
         (c.opening & (second(c.opening | c.high, after.opening | after.high) |
                       (ends >> 1) | (nextEnds << 63)));
-    std::uint64_t candidates =
+    candidates[block] =
         (tagged_[block] & limit) |
         (starts & ~single &
          (ofMarks | (c.high & shortWords & ~ofTwoCharacters) | c.leads) &
          untagged & ~tiedAtOnce);
+    withCandidates |= std::uint64_t{candidates[block] != 0} << block;
     before = blank;
-    for (; candidates != 0; candidates &= candidates - 1) {
-      const int bit = std::countr_zero(candidates);
+  }
+  // Then the candidates, block by block from their bits: on pages, blocks
+  // with and without come in no order a branch could guess.
+  for (; withCandidates != 0; withCandidates &= withCandidates - 1) {
+    const std::size_t block = std::countr_zero(withCandidates);
+    const std::size_t base = at_ + 64 * block;
+    for (std::uint64_t left = candidates[block]; left != 0; left &= left - 1) {
+      const int bit = std::countr_zero(left);
       const std::size_t start = base + bit;
       if ((tagged_[block] >> bit) & 1) {
         if (ShowsTwoFromAscii(text, start)) continue;
