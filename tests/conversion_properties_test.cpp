@@ -286,6 +286,26 @@ std::string GeneratedPage(std::mt19937& random) {
   return Generated(random, kPieces, 600);
 }
 
+// Pages with tags as long as those a browser copies, their style spelled
+// out: within the blocks' reach and past it, with '>' in a value and, in a
+// block's tag, a line break.
+std::string GeneratedLongTags(std::mt19937& random) {
+  static const std::string kStyle = [] {
+    std::string style;
+    for (int n = 0; n < 12; ++n) style += "font-variant-ligatures: normal; ";
+    return style;
+  }();
+  static const std::string kTags[] = {
+      "<span style=\"" + kStyle + "\">",
+      "<img alt=\"w > domu\" style=\"" + kStyle + kStyle + "\">",
+      "<span style=\"" + kStyle + kStyle + kStyle + "\">",
+      "<div title='" + kStyle + "\n" + kStyle + "'>"};
+  static const std::string_view kPieces[] = {
+      "w ",   "kotek ", "domek ", " ",      "\n",     "</span>", "<p>",
+      "</p>", "</div>", kTags[0], kTags[1], kTags[2], kTags[3]};
+  return Generated(random, kPieces, 120);
+}
+
 // Pages with character references and control codes in and between words:
 // references of every class and those the blocks leave to the line joiner,
 // the form feed, a blank of its own, and the other codes, which are drawn;
@@ -339,6 +359,10 @@ TEST(ConversionProperties, HoldForMarksAfterEveryWordEnd) {
 
 TEST(ConversionProperties, HoldForGeneratedPages) {
   CheckGenerated(GeneratedPage, 2026, 3000);
+}
+
+TEST(ConversionProperties, HoldForTagsAsLongAsABrowserCopies) {
+  CheckGenerated(GeneratedLongTags, 550, 300);
 }
 
 TEST(ConversionProperties, HoldForReferencesAndControlCodes) {

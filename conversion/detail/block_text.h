@@ -42,16 +42,19 @@ class BlockText {
 
  private:
   static constexpr std::size_t kBlocks = 64;
-  // The longest tag of text, and the blocks it may reach past the last.
-  static constexpr std::size_t kLongestTag = 200;
-  static constexpr std::size_t kBits = kBlocks + 5;
+  // The longest tag of text: as long as those with the style a browser
+  // copies; and the words of bits of the blocks and of a tag from the last.
+  static constexpr std::size_t kLongestTag = 1024;
+  static constexpr std::size_t kBits = kBlocks + kLongestTag / 64 + 1;
   // Room for every byte of the blocks as "&nbsp;", and for a whole block
   // written past the last.
   static constexpr std::size_t kRoom = 6 * 64 * kBlocks + 128;
 
   // The words of the bit arrays that the blocks of a plan reach, with the
   // tags that run on past them.
-  std::size_t WordsUsed() const { return std::min(kBits, all_ + 5); }
+  std::size_t WordsUsed() const {
+    return std::min(kBits, all_ + kBits - kBlocks);
+  }
   std::size_t Classify(std::string_view text);
   void ClassifyMore(std::string_view text);
   std::size_t TagAt(std::string_view text, std::size_t at, bool& block);
