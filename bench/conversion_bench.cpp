@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "conversion.h"
+#include "help_pages.h"
 #include "html_page.h"
 #include "prose.h"
 #include "synthetic_prose.h"
@@ -45,6 +46,21 @@ void ConvertHtml(benchmark::State& state) {
 void ConvertHtmlFlavour(benchmark::State& state) {
   ConvertWhole(state, HtmlPage(state.range(0)),
                {.markup = true, .lineBreaks = lumvik::LineBreaks::kKeep});
+}
+
+// Real markup as the window's HTML flavour, and the text of the same
+// passages as its plain text: per byte, the one against the other.
+void ConvertHelpPagesFlavour(benchmark::State& state) {
+  const std::string pages = HelpPages(state.range(0));
+  if (pages.empty()) return state.SkipWithError("no help pages installed");
+  ConvertWhole(state, pages,
+               {.markup = true, .lineBreaks = lumvik::LineBreaks::kKeep});
+}
+
+void ConvertHelpPagesText(benchmark::State& state) {
+  const std::string text = TextOf(HelpPages(state.range(0)));
+  if (text.empty()) return state.SkipWithError("no help pages installed");
+  ConvertWhole(state, text);
 }
 
 // The same conversion in blocks of 256 KiB, as the filter does it.
@@ -87,6 +103,8 @@ BENCHMARK(Convert)->Apply(Sizes);
 BENCHMARK(ConvertSynthetic)->Apply(Sizes);
 BENCHMARK(ConvertHtml)->Apply(Sizes);
 BENCHMARK(ConvertHtmlFlavour)->Apply(Sizes);
+BENCHMARK(ConvertHelpPagesFlavour)->Apply(Sizes);
+BENCHMARK(ConvertHelpPagesText)->Apply(Sizes);
 BENCHMARK(ConvertInBlocks)->Apply(Sizes);
 BENCHMARK(PlainCopy)->Apply(Sizes);
 
