@@ -287,7 +287,7 @@ void BlockText::ClassifyMore(std::string_view text) {
 // Classifies the blocks up to the first byte left to the line joiner: a
 // stop, or a '<' that opens no tag of text. Gives that byte, or the end of
 // the blocks when none.
-std::size_t BlockText::Classify(std::string_view text) {
+LUMVIK_MASK_WORK std::size_t BlockText::Classify(std::string_view text) {
   const std::size_t left = text.size() - at_;
   whole_ = std::min(kBlocks, left / 64);
   all_ = std::min(kBlocks, (left + 63) / 64);
@@ -477,7 +477,7 @@ bool BlockText::Plan(std::string_view text, std::size_t at) {
 // a blank. Tags of text after a word's byte are the word's, which is looked
 // at, and so are those after a block's tag: a word that may have no
 // characters.
-void BlockText::Separators() {
+LUMVIK_MASK_WORK void BlockText::Separators() {
   std::fill(tagged_, tagged_ + WordsUsed(), 0);
   // Most plans of prose hold no tag. In those of pages, blocks with tags
   // and without come in no order a branch could guess, and take the same
@@ -644,7 +644,7 @@ void BlockText::TieBefore(std::string_view text, std::size_t word) {
 }
 
 // Finds the words that may tie, and ties the gaps beside them.
-void BlockText::Decide(std::string_view text) {
+LUMVIK_MASK_WORK void BlockText::Decide(std::string_view text) {
   const std::size_t blocks = (end_ - at_ + 63) / 64;
   std::fill(tied_, tied_ + blocks + 1, 0);
   // The words that may tie, of each block, found first: the ties they make
@@ -767,7 +767,7 @@ void BlockText::Decide(std::string_view text) {
 // How each stretch between words is written: tied, its first blank as one
 // entity, its other blanks gone and its tags as they are; untied, with
 // joined lines, each gap with a line feed as one space; else as it is.
-void BlockText::Runs() {
+LUMVIK_MASK_WORK void BlockText::Runs() {
   const std::size_t blocks = (end_ - at_ + 63) / 64;
   // Once more, untied, when a stretch started in a block joined as tied.
   if (joined_) {
@@ -783,7 +783,7 @@ void BlockText::Runs() {
 // apart for lines kept, whose loop is short enough to hold the carry of the
 // ties in a register.
 template <bool kJoined>
-bool BlockText::Drops(std::size_t blocks) {
+inline bool BlockText::Drops(std::size_t blocks) {
   std::fill(drop_, drop_ + blocks + 1, 0);
   std::fill(space_, space_ + blocks + 1, 0);
   bool carry = false;

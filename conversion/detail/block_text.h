@@ -9,6 +9,7 @@
 
 #include "block_classes.h"
 #include "characters.h"
+#include "simd.h"
 #include "ties.h"
 
 namespace lumvik::detail {
@@ -55,7 +56,7 @@ class BlockText {
   std::size_t WordsUsed() const {
     return std::min(kBits, all_ + kBits - kBlocks);
   }
-  std::size_t Classify(std::string_view text);
+  LUMVIK_MASK_WORK std::size_t Classify(std::string_view text);
   void ClassifyMore(std::string_view text);
   std::size_t TagAt(std::string_view text, std::size_t at, bool& block);
   static constexpr std::size_t kSlowTag = ~std::size_t{0};
@@ -93,7 +94,7 @@ class BlockText {
   // Whether a byte from from to to, in blocks classified, is in mask.
   bool AnyOf(std::uint64_t BlockClasses::*mask, std::size_t from,
              std::size_t to) const;
-  void Separators();
+  LUMVIK_MASK_WORK void Separators();
   bool TagsEndBetween(std::size_t block, std::uint64_t tags,
                       std::uint64_t first) const;
   std::size_t AfterLast(const std::uint64_t* bits, std::size_t at,
@@ -124,7 +125,7 @@ class BlockText {
   void MarkReferences(std::size_t block);
   std::uint64_t Alnum(std::string_view text, std::size_t block) const;
   std::size_t LastCleanBefore(std::string_view text, std::size_t limit) const;
-  void Decide(std::string_view text);
+  LUMVIK_MASK_WORK void Decide(std::string_view text);
   void TieAfter(std::size_t at) { Set(tied_, at - at_); }
   bool IsBetween(std::size_t at) const { return Bit(between_, at); }
   void TieBefore(std::string_view text, std::size_t word);
@@ -138,9 +139,10 @@ class BlockText {
   bool ShowsTwoFromAscii(std::string_view text, std::size_t start) const;
   WordTie TaggedTie(std::string_view text, std::size_t start,
                     std::size_t& end) const;
-  void Runs();
+  LUMVIK_MASK_WORK void Runs();
+  // Inlined, so that it is built as Runs is.
   template <bool kJoined>
-  bool Drops(std::size_t blocks);
+  [[gnu::always_inline]] bool Drops(std::size_t blocks);
   struct Unwalled {
     std::uint64_t tied;
     bool carry;

@@ -15,6 +15,17 @@
 #include <emmintrin.h>
 #endif
 
+// The mask work of the blocks, built twice on x86-64: for processors with
+// AVX2 and BMI2 (shifts of three operands, and-not, bit counts) and for the
+// rest, the one picked at load time; built once where a test takes one
+// instruction set alone.
+#if defined(__x86_64__) && !defined(LUMVIK_PORTABLE_CLASSIFY) && \
+    !defined(LUMVIK_FORCE_SSE2)
+#define LUMVIK_MASK_WORK [[gnu::target_clones("arch=x86-64-v3", "default")]]
+#else
+#define LUMVIK_MASK_WORK
+#endif
+
 namespace lumvik::detail::simd {
 
 // Each test is a few instructions, inlined into the scans that use it.
