@@ -82,22 +82,23 @@ void LineJoiner::Feed(std::string_view block, std::string& out) {
       }
       limit = BlockText::NextClean(block, from);
     }
-    const std::string_view part = block.substr(0, limit);
+    // Only text stops at the limit: within markup and raw content the
+    // blocks cannot take over, and these are read to their end at once.
     switch (mode_) {
       case Mode::kText:
-        at = Text(part, at, markup_, out);
+        at = Text(block.substr(0, limit), at, markup_, out);
         break;
       case Mode::kTag:
-        at = ScanTag(part, at, out);
+        at = ScanTag(block, at, out);
         break;
       case Mode::kRaw:
-        at = ScanRaw(part, at, out);
+        at = ScanRaw(block, at, out);
         break;
       case Mode::kReference:
-        at = ScanReference(part, at, out);
+        at = ScanReference(block, at, out);
         break;
       case Mode::kWordElement:
-        at = ScanWordElement(part, at, out);
+        at = ScanWordElement(block, at, out);
         break;
     }
   }
