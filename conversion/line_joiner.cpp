@@ -527,6 +527,15 @@ void LineJoiner::Reference(std::string_view bytes, char32_t code,
 // shows whether it is markup.
 std::size_t LineJoiner::ScanTag(std::string_view block, std::size_t at,
                                 std::string& out) {
+  // A tag that the limit of the text cut off mostly ends within the block.
+  if (tagState_ == Tag::kOpen && at > 0) {
+    if (const std::size_t end = WholeTag(block, at - 1); end != 0) {
+      tag_.clear();
+      mode_ = Mode::kText;
+      Markup(block.substr(at - 1, end - at + 1), out);
+      return end;
+    }
+  }
   for (; at < block.size(); ++at) {
     const char c = block[at];
     switch (tagState_) {
