@@ -144,8 +144,12 @@ std::size_t LineJoiner::Text(std::string_view text, std::size_t at, bool markup,
       Break(c, out);
       ++at;
     } else if (IsGapByte(c) || c == '\f') {
-      Blank(c, out);
-      ++at;
+      // Blanks come in runs, as the indents of markup do.
+      std::size_t end = at + 1;
+      while (end < text.size() && (IsGapByte(text[end]) || text[end] == '\f'))
+        ++end;
+      Blank(text.substr(at, end - at), out);
+      at = end;
     } else if (!IsWordByte(c)) {
       // Any other control code is a character that a browser draws.
       Word(text.substr(at, 1));
@@ -348,18 +352,18 @@ void LineJoiner::CommitHeld() {
   committing_.clear();
 }
 
-void LineJoiner::Blank(char c, std::string& out) {
+void LineJoiner::Blank(std::string_view blanks, std::string& out) {
   if (keep_ ? !started_ : !lineHasContent_) {
     // Before the first line, kept lines keep their blanks, joined ones lose
     // them, as at the start of every joined line.
-    if (keep_) out += c;
+    if (keep_) out += blanks;
     return;
   }
   if (spill_) {
-    out += c;
+    out += blanks;
     return;
   }
-  held_ += c;
+  held_ += blanks;
   CheckLength(out);
 }
 
