@@ -82,22 +82,23 @@ void LineJoiner::Feed(std::string_view block, std::string& out) {
       }
       limit = BlockText::NextClean(block, from);
     }
-    const std::string_view part = block.substr(0, limit);
+    // Only text stops at the limit: within markup and raw content the
+    // blocks cannot take over, and these are read to their end at once.
     switch (mode_) {
       case Mode::kText:
-        at = Text(part, at, markup_, out);
+        at = Text(block.substr(0, limit), at, markup_, out);
         break;
       case Mode::kTag:
-        at = ScanTag(part, at, out);
+        at = ScanTag(block, at, out);
         break;
       case Mode::kRaw:
-        at = ScanRaw(part, at, out);
+        at = ScanRaw(block, at, out);
         break;
       case Mode::kReference:
-        at = ScanReference(part, at, out);
+        at = ScanReference(block, at, out);
         break;
       case Mode::kWordElement:
-        at = ScanWordElement(part, at, out);
+        at = ScanWordElement(block, at, out);
         break;
     }
   }
@@ -143,8 +144,12 @@ std::size_t LineJoiner::Text(std::string_view text, std::size_t at, bool markup,
       Break(c, out);
       ++at;
     } else if (IsGapByte(c) || c == '\f') {
-      Blank(c, out);
-      ++at;
+      // Blanks come in runs, as the indents of markup do.
+      std::size_t end = at + 1;
+      while (end < text.size() && (IsGapByte(text[end]) || text[end] == '\f'))
+        ++end;
+      Blank(text.substr(at, end - at), out);
+      at = end;
     } else if (!IsWordByte(c)) {
       // Any other control code is a character that a browser draws.
       Word(text.substr(at, 1));
@@ -347,18 +352,18 @@ void LineJoiner::CommitHeld() {
   committing_.clear();
 }
 
-void LineJoiner::Blank(char c, std::string& out) {
+void LineJoiner::Blank(std::string_view blanks, std::string& out) {
   if (keep_ ? !started_ : !lineHasContent_) {
     // Before the first line, kept lines keep their blanks, joined ones lose
     // them, as at the start of every joined line.
-    if (keep_) out += c;
+    if (keep_) out += blanks;
     return;
   }
   if (spill_) {
-    out += c;
+    out += blanks;
     return;
   }
-  held_ += c;
+  held_ += blanks;
   CheckLength(out);
 }
 
@@ -526,6 +531,15 @@ void LineJoiner::Reference(std::string_view bytes, char32_t code,
 // shows whether it is markup.
 std::size_t LineJoiner::ScanTag(std::string_view block, std::size_t at,
                                 std::string& out) {
+  // A tag that the limit of the text cut off mostly ends within the block.
+  if (tagState_ == Tag::kOpen && at > 0) {
+    if (const std::size_t end = WholeTag(block, at - 1); end != 0) {
+      tag_.clear();
+      mode_ = Mode::kText;
+      Markup(block.substr(at - 1, end - at + 1), out);
+      return end;
+    }
+  }
   for (; at < block.size(); ++at) {
     const char c = block[at];
     switch (tagState_) {

@@ -397,16 +397,17 @@ ChunkBits TieWriter::Resume(Pass& pass) {
 
 void TieWriter::Close(std::string& out) {
   const std::size_t end = bytes_.size();
-  if (end != 0) {
-    // The run ends at a separator of its own, which is not written.
-    bytes_.push_back(' ');
-    bytes_.appendZeros(2 * kChunk);
-    Pass pass = Begin();
-    Steps(pass, end + 1);
-    const std::size_t last = pass.done - kChunk;
-    if (end > last) WriteChunk(pass, last, pass.pending, end - last);
-    End(pass, out);
-  }
+  // Nothing held since the last start leaves all as it started: block tags
+  // come in rows, and each closes the run.
+  if (end == 0) return;
+  // The run ends at a separator of its own, which is not written.
+  bytes_.push_back(' ');
+  bytes_.appendZeros(2 * kChunk);
+  Pass pass = Begin();
+  Steps(pass, end + 1);
+  const std::size_t last = pass.done - kChunk;
+  if (end > last) WriteChunk(pass, last, pass.pending, end - last);
+  End(pass, out);
   bytes_.clear();
   std::fill(standing_.begin(), standing_.end(), 0);
   std::fill(quiet_.begin(), quiet_.end(), 0);

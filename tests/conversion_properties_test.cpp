@@ -244,7 +244,8 @@ std::string GeneratedMarksAfterWords(std::mt19937& random) {
 
 // Texts as pages and chats have them: words, gaps and tags of every kind a
 // tag's bits may read, with values in quotes, names of every length, case
-// and kind, and line breaks within, and few pieces that stop the blocks.
+// and kind, and line breaks within, raw elements around such words, and few
+// pieces that stop the blocks.
 std::string GeneratedPage(std::mt19937& random) {
   static constexpr std::string_view kPieces[] = {
       "w ",
@@ -277,6 +278,8 @@ std::string GeneratedPage(std::mt19937& random) {
       "<plaintexts>",
       "<code>",
       "</code>",
+      "<pre>",
+      "</pre>",
       "<a\nhref=x>",
       "<x title=\"a>",
       "<a b\"c title='d>'>",

@@ -79,7 +79,7 @@ class LineJoiner {
   // Before every piece of content: the join, the blanks held.
   void Content();
   void CommitHeld();
-  void Blank(char c, std::string& out);
+  void Blank(std::string_view blanks, std::string& out);
   void Break(char c, std::string& out);
   void Word(std::string_view bytes);
   void BeforeWord(char visible, std::string_view written, bool standing);
