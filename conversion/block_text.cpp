@@ -171,29 +171,30 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
   return TagOfKind(kind, end, block);
 }
 
-// The end of the tag at at, after its '>', read from the bits of its block
-// and the next two, as pages' tags of many values end past the 64 bytes
-// that QuickTag reads: a value in quotes right after '=' and no quote
-// after a blank; kSlowTag for any other. The quotes are walked by their
-// bits, not from block to block as TagEndFromBits walks them.
+// The end of the tag at at, after its '>', read from the bits of the blocks
+// it reaches, 64 bytes from at at a time, as pages' tags of many values
+// end past the 64 bytes that QuickTag reads: values in quotes right after
+// '=' and no quote after a blank; kSlowTag for any other. The quotes are
+// walked by their bits, not from block to block as TagEndFromBits walks
+// them.
 std::size_t BlockText::EndWithinBlocks(std::string_view text,
                                        std::size_t at) const {
   const std::size_t block = (at - at_) / 64;
   const int bit = static_cast<int>((at - at_) % 64);
-  if (block + 2 >= classified_) return kSlowTag;
-  const BlockClasses* c = classes_ + block;
-  const Pair quotes = {c[0].quote, c[1].quote};
-  const Pair ends = {c[0].greater, c[1].greater};
-  char open = 0;
   const char* tag = text.data() + at;
-  const int end = EndAfterValues(tag, quotes.From(bit), ends.From(bit), open);
-  if (end < 0) return kSlowTag;
-  if (end < 64) return at + end + 1;
-  const Pair quotesOn = {c[1].quote, c[2].quote};
-  const Pair endsOn = {c[1].greater, c[2].greater};
-  const int endOn =
-      EndAfterValues(tag + 64, quotesOn.From(bit), endsOn.From(bit), open);
-  return endOn < 0 || endOn == 64 ? kSlowTag : at + 64 + endOn + 1;
+  char open = 0;
+  for (std::size_t window = 0; 64 * window < kLongestTag; ++window) {
+    const std::size_t next = block + window + 1;
+    if (next >= classified_) break;
+    const BlockClasses& c = classes_[next - 1];
+    const Pair quotes = {c.quote, classes_[next].quote};
+    const Pair ends = {c.greater, classes_[next].greater};
+    const int end = EndAfterValues(tag + 64 * window, quotes.From(bit),
+                                   ends.From(bit), open);
+    if (end < 0) break;
+    if (end < 64) return at + 64 * window + end + 1;
+  }
+  return kSlowTag;
 }
 
 // The end of the tag at bit of a block, read from the bits of the 64
