@@ -51,6 +51,50 @@ constexpr std::array<std::uint64_t, 64> kKeyBytes = [] {
   return bytes;
 }();
 static_assert(kNameTable.KindOf(0) == kInline);
+// The bit of the first '>' of ends, bits of the 64 bytes from from, that
+// no value in quotes holds, walking quotes from their first: a value opens
+// at a quote right after '=' and closes at the next quote, which must be
+// the same; other quotes right after a byte that is no blank open none.
+// open is the quote of a value that the bytes before left open, and that
+// these bytes leave open. Gives 64 when no such '>' is within them, -1
+// when a quote opens after a blank or closes with the other quote.
+[[gnu::always_inline]] inline int EndAfterValues(const char* from,
+                                                 std::uint64_t quotes,
+                                                 std::uint64_t ends,
+                                                 char& open) {
+  if (open != 0) {
+    if (quotes == 0) return 64;
+    const int close = std::countr_zero(quotes);
+    if (from[close] != open) return -1;
+    open = 0;
+    const std::uint64_t past = (~std::uint64_t{0} << close) << 1;
+    ends &= past;
+    quotes &= past;
+  }
+  std::uint64_t first = ends & (~ends + 1);
+  // Each value before the '>' found holds that '>', which ends the tag no
+  // more.
+  for (std::uint64_t inside = quotes & (first - 1); inside != 0;) {
+    const int at = std::countr_zero(inside);
+    if (const char before = from[at - 1]; before != '=') {
+      if (IsTagSpace(before)) return -1;
+      inside &= inside - 1;
+      continue;
+    }
+    const std::uint64_t after = quotes & ((~std::uint64_t{0} << at) << 1);
+    if (after == 0) {
+      open = from[at];
+      return 64;
+    }
+    const int close = std::countr_zero(after);
+    if (from[close] != from[at]) return -1;
+    const std::uint64_t past = (~std::uint64_t{0} << close) << 1;
+    ends &= past;
+    first = ends & (~ends + 1);
+    inside = after & past & (first - 1);
+  }
+  return first != 0 ? std::countr_zero(first) : 64;
+}
 // After '<', a byte that may make it markup.
 bool MayOpenTag(char c) {
   return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '/' || c == '!' ||
@@ -105,7 +149,8 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
   const std::size_t name = at + (closing ? 2 : 1);
   if (!IsLetter(text[name])) return 0;
   const std::size_t limit = std::min(text.size(), at + kLongestTag);
-  std::size_t end = TagEndFromBits(text, name + 1, limit);
+  std::size_t end = EndWithinBlocks(text, at);
+  if (end > limit) end = TagEndFromBits(text, name + 1, limit);
   if (end == kSlowTag) {
     // Past the blocks, the tag is read byte by byte.
     end = TagEnd(text, at, limit);
@@ -124,6 +169,32 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
           ? KindOfName(text.data() + at + 1, length, closing)
           : TagKindOf(text.substr(at, end - at));
   return TagOfKind(kind, end, block);
+}
+
+// The end of the tag at at, after its '>', read from the bits of the blocks
+// it reaches, 64 bytes from at at a time, as pages' tags of many values
+// end past the 64 bytes that QuickTag reads: values in quotes right after
+// '=' and no quote after a blank; kSlowTag for any other. The quotes are
+// walked by their bits, not from block to block as TagEndFromBits walks
+// them.
+std::size_t BlockText::EndWithinBlocks(std::string_view text,
+                                       std::size_t at) const {
+  const std::size_t block = (at - at_) / 64;
+  const int bit = static_cast<int>((at - at_) % 64);
+  const char* tag = text.data() + at;
+  char open = 0;
+  for (std::size_t window = 0; 64 * window < kLongestTag; ++window) {
+    const std::size_t next = block + window + 1;
+    if (next >= classified_) break;
+    const BlockClasses& c = classes_[next - 1];
+    const Pair quotes = {c.quote, classes_[next].quote};
+    const Pair ends = {c.greater, classes_[next].greater};
+    const int end = EndAfterValues(tag + 64 * window, quotes.From(bit),
+                                   ends.From(bit), open);
+    if (end < 0) break;
+    if (end < 64) return at + 64 * window + end + 1;
+  }
+  return kSlowTag;
 }
 
 // The end of the tag at bit of a block, read from the bits of the 64

@@ -245,7 +245,8 @@ std::string GeneratedMarksAfterWords(std::mt19937& random) {
 // Texts as pages and chats have them: words, gaps and tags of every kind a
 // tag's bits may read, with values in quotes, names of every length, case
 // and kind, and line breaks within, raw elements around such words, and few
-// pieces that stop the blocks.
+// pieces that stop the blocks. Pages' tags of many values run on past one or
+// two ends of blocks, with a value open across them.
 std::string GeneratedPage(std::mt19937& random) {
   static constexpr std::string_view kPieces[] = {
       "w ",
@@ -284,6 +285,20 @@ std::string GeneratedPage(std::mt19937& random) {
       "<x title=\"a>",
       "<a b\"c title='d>'>",
       "<p a= \"b>\">",
+      "<img src=\"media/helpimg/sc_insert.svg\" alt=\"Wstaw > Obraz\" "
+      "style=\"width:0.4in\" itemprop=\"image\">",
+      "<div class=\"sidebar-navigation\" id=\"toc\" data-title=\"Spis > "
+      "tre\u015bci\" role=\"navigation\">",
+      "<p id=\"par_id3154566\" class=\"paragraph\" dir=\"auto\" "
+      "title='a \"w\" b'>",
+      "<a href=\"https://example.org/koty/i/psy/w/domu\" title= \"a > b\" "
+      "class=\"link\">",
+      "<a b\"c title='w > a' href=\"https://example.org/koty/i/psy/w/domu\">",
+      "<img alt=\"kot\nw domu\" "
+      "src=\"https://example.org/obrazy/koty/i/psy/w/domu.png\">",
+      "<img alt=\"w domu i w ogrodzie, z kotem i psem, pod jab\u0142oni\u0105, "
+      "przy misce z mlekiem, o kt\u00f3rej mowa w tek\u015bcie obok, "
+      "w sobot\u0119 i w niedziel\u0119\" src=x>",
       "&nbsp;",
       "<"};
   return Generated(random, kPieces, 600);
