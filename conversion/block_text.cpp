@@ -388,15 +388,24 @@ LUMVIK_MASK_WORK std::size_t BlockText::Classify(std::string_view text) {
     const BlockClasses& c = classes_[block];
     std::uint64_t stops = c.stop;
     // The tags that start in the block and end within 64 bytes, in bits of
-    // it and the next one.
+    // it and the next one. After the plan's last block, the next one is
+    // classified here alone, as every plan's last block holds a tag or two
+    // that would be read byte by byte.
+    BlockClasses after;
+    const BlockClasses* next = nullptr;
+    if (block + 1 < classified_) {
+      next = &classes_[block + 1];
+    } else if (base + 128 <= text.size()) {
+      ClassifyBlocks(text.data() + base + 64, 1, markup_, &after);
+      next = &after;
+    }
     TagBits bits{};
-    const bool quick = block + 1 < classified_ && base + 74 <= text.size();
+    const bool quick = next != nullptr && base + 74 <= text.size();
     if (quick) {
-      const BlockClasses& next = classes_[block + 1];
-      bits = {{c.quote, next.quote},
-              {c.greater, next.greater},
-              {c.alnum, next.alnum},
-              {c.feed, next.feed}};
+      bits = {{c.quote, next->quote},
+              {c.greater, next->greater},
+              {c.alnum, next->alnum},
+              {c.feed, next->feed}};
     }
     Pair tags{};
     Pair walls{};
