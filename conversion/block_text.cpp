@@ -177,15 +177,17 @@ std::size_t BlockText::TagAt(std::string_view text, std::size_t at,
 // '=' and no quote after a blank; kSlowTag for any other. The quotes are
 // walked by their bits, not from block to block as TagEndFromBits walks
 // them.
-std::size_t BlockText::EndWithinBlocks(std::string_view text,
-                                       std::size_t at) const {
+std::size_t BlockText::EndWithinBlocks(std::string_view text, std::size_t at) {
   const std::size_t block = (at - at_) / 64;
   const int bit = static_cast<int>((at - at_) % 64);
   const char* tag = text.data() + at;
   char open = 0;
   for (std::size_t window = 0; 64 * window < kLongestTag; ++window) {
     const std::size_t next = block + window + 1;
-    if (next >= classified_) break;
+    if (next == classified_) {
+      if (classified_ == all_) break;
+      ClassifyMore(text);
+    }
     const BlockClasses& c = classes_[next - 1];
     const Pair quotes = {c.quote, classes_[next].quote};
     const Pair ends = {c.greater, classes_[next].greater};

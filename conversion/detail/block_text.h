@@ -88,7 +88,7 @@ class BlockText {
                        const TagBits& bits, bool& block) const;
   static std::uint8_t KindOfName(const char* afterLess, std::size_t length,
                                  bool closing);
-  std::size_t EndWithinBlocks(std::string_view text, std::size_t at) const;
+  std::size_t EndWithinBlocks(std::string_view text, std::size_t at);
   std::size_t TagEndFromBits(std::string_view text, std::size_t from,
                              std::size_t limit);
   std::uint64_t AlnumFrom(std::size_t at) const;
