@@ -246,7 +246,8 @@ std::string GeneratedMarksAfterWords(std::mt19937& random) {
 // tag's bits may read, with values in quotes, names of every length, case
 // and kind, and line breaks within, raw elements around such words, and few
 // pieces that stop the blocks. Pages' tags of many values run on past one or
-// two ends of blocks, with a value open across them.
+// two ends of blocks, with a value open across them, and values hold the
+// other quote before a '>'.
 std::string GeneratedPage(std::mt19937& random) {
   static constexpr std::string_view kPieces[] = {
       "w ",
@@ -299,6 +300,9 @@ std::string GeneratedPage(std::mt19937& random) {
       "<img alt=\"w domu i w ogrodzie, z kotem i psem, pod jab\u0142oni\u0105, "
       "przy misce z mlekiem, o kt\u00f3rej mowa w tek\u015bcie obok, "
       "w sobot\u0119 i w niedziel\u0119\" src=x>",
+      "<a onclick=\"go('w > domu')\">",
+      "<a href=\"#_x\" class=\"link\" onclick=\"setupModules('pl'); "
+      "return 'a > b' > 0\" title='\"w\" > \"a\"'>",
       "&nbsp;",
       "<"};
   return Generated(random, kPieces, 600);
