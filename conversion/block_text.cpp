@@ -752,12 +752,10 @@ LUMVIK_MASK_WORK void BlockText::Decide(std::string_view text) {
     const std::uint64_t blankAt3 = blanks.From(3);
     const std::uint64_t blankAt4 = blanks.From(4);
     const std::uint64_t starts = ~blank & ((blank << 1) | (before >> 63));
-    const std::uint64_t ends = ~blank & blankAt1;
-    const std::uint64_t endsAt1 = ~blankAt1 & blankAt2;
-    // At a word's start, a word of up to four bytes, whose end may lie in
-    // the next block.
-    const std::uint64_t shortWords = blankAt1 | blankAt2 | blankAt3 | blankAt4;
-    const std::uint64_t single = starts & ends;
+    const std::uint64_t single = starts & blankAt1;
+    // At the start of a word of more than one byte, one of up to four,
+    // whose end may lie in the next block.
+    const std::uint64_t shortWords = blankAt2 | blankAt3 | blankAt4;
     // A word of two bytes above 0x7F and then an ASCII one holds two
     // characters or more: unless a lead byte of a mark starts it, it ties
     // nothing.
@@ -772,13 +770,14 @@ LUMVIK_MASK_WORK void BlockText::Decide(std::string_view text) {
     // closing marks but dashes within the block, tie the gap before.
     // Mostly that gap is one blank after a byte of the block that is no
     // tag's and ends a word in neither a dash nor a character of three
-    // bytes or more, where no line breaks: that blank is tied at once.
+    // bytes or more, where no line breaks: that blank is tied at once. A
+    // word of closing marks is read up to the first blank after one: where
+    // that ends no such word, a standing mark starts it, tied at once too.
     const std::uint64_t marks = single & c.closing & untagged;
     const std::uint64_t closes = now.closes;
     const std::uint64_t ofCloses =
         starts & closes & (closes >> 1) & untagged &
-        (endsAt1 | ((closes >> 2) & ((~blankAt2 & blankAt3) |
-                                     ((closes >> 3) & ~blankAt3 & blankAt4))));
+        (blankAt2 | ((closes >> 2) & (blankAt3 | ((closes >> 3) & blankAt4))));
     const std::uint64_t lastHolds =
         ~(blank | tags_[block]) &
         (~(c.dashes | c.high) | (c.high & (c.high << 1) & (~c.high << 2)));
@@ -801,11 +800,11 @@ LUMVIK_MASK_WORK void BlockText::Decide(std::string_view text) {
     // short ones of bytes above 0x7F. After an ASCII closing mark but a
     // dash, such a word goes on with another such mark or a byte above
     // 0x7F; after an opening one, with a mark of its kind, a byte above
-    // 0x7F or its last byte.
+    // 0x7F or its last byte, before a blank.
     const std::uint64_t ofMarks =
         (closes & Pair{now.closesOrHigh, next.closesOrHigh}.From(1)) |
         (c.opening &
-         (Pair{now.openingOrHigh, next.openingOrHigh}.From(1) | endsAt1));
+         (Pair{now.openingOrHigh, next.openingOrHigh}.From(1) | blankAt2));
     candidates[block] =
         (tagged_[block] & limit) |
         (starts & ~single &
