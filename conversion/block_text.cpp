@@ -714,6 +714,23 @@ void BlockText::TieBefore(std::string_view text, std::size_t word) {
   if (!BreaksAfter(text, at)) Set(tied_, start - at_);
 }
 
+// Ties the gaps before marks, standing closing marks and dashes of a block.
+void BlockText::TieBeforeMarks(std::string_view text, std::size_t block,
+                               std::uint64_t marks) {
+  const std::size_t base = at_ + 64 * block;
+  for (; marks != 0; marks &= marks - 1) {
+    const int bit = std::countr_zero(marks);
+    // Mostly the word before ends in the block, which holds no tag.
+    const std::uint64_t wordBefore = ~between_[block] & BitsBelow(bit);
+    if (tags_[block] != 0 || wordBefore == 0) {
+      TieBefore(text, base + bit);
+      continue;
+    }
+    const int gap = 64 - std::countl_zero(wordBefore);
+    if (!BreaksAfter(text, base + gap)) Set(tied_, 64 * block + gap);
+  }
+}
+
 // Finds the words that may tie, and ties the gaps beside them.
 LUMVIK_MASK_WORK void BlockText::Decide(std::string_view text) {
   const std::size_t blocks = (end_ - at_ + 63) / 64;
@@ -721,6 +738,10 @@ LUMVIK_MASK_WORK void BlockText::Decide(std::string_view text) {
   // are only added to tied_, which the bits of the blocks do not read.
   std::uint64_t candidates[kBlocks];
   std::uint64_t withCandidates = 0;
+  // Seldom, standing marks whose gap before is not tied at once: walked
+  // once the bits are done, out of their way.
+  std::uint64_t standing[kBlocks];
+  std::uint64_t withStanding = 0;
   // The byte before at_ is a letter or digit; past the plan, blanks.
   std::uint64_t before = 0;
   // The ties of standing letters that fall in the next block.
@@ -761,7 +782,6 @@ LUMVIK_MASK_WORK void BlockText::Decide(std::string_view text) {
     // nothing.
     const std::uint64_t ofTwoCharacters =
         (c.high >> 1) & (~(c.high | blank) >> 2);
-    const std::size_t base = at_ + 64 * block;
     const std::uint64_t untagged = ~tagged_[block] & limit;
     // Words of one byte tie the gap after them, but standing closing marks
     // and dashes, which tie the gap before.
@@ -784,18 +804,8 @@ LUMVIK_MASK_WORK void BlockText::Decide(std::string_view text) {
     const std::uint64_t tiedAtOnce = (marks | ofCloses) & (lastHolds << 2);
     tied_[block] = tiedAfter | (letters << 1) | (tiedAtOnce >> 1);
     tiedAfter = letters >> 63;
-    for (std::uint64_t left = marks & ~tiedAtOnce; left != 0;
-         left &= left - 1) {
-      const int bit = std::countr_zero(left);
-      // Mostly the word before ends in the block, which holds no tag.
-      const std::uint64_t wordBefore = ~blank & BitsBelow(bit);
-      if (tags_[block] != 0 || wordBefore == 0) {
-        TieBefore(text, base + bit);
-        continue;
-      }
-      const int gap = 64 - std::countl_zero(wordBefore);
-      if (!BreaksAfter(text, base + gap)) Set(tied_, 64 * block + gap);
-    }
+    standing[block] = marks & ~tiedAtOnce;
+    withStanding |= std::uint64_t{standing[block] != 0} << block;
     // Longer words that may tie: those of marks that open or close, and
     // short ones of bytes above 0x7F. After an ASCII closing mark but a
     // dash, such a word goes on with another such mark or a byte above
@@ -823,6 +833,10 @@ LUMVIK_MASK_WORK void BlockText::Decide(std::string_view text) {
   decideBlock(blocks - 1, now, blocks < count_ ? aheadOf(blocks) : kPast,
               BitsBelow(end_ - at_ - 64 * (blocks - 1)));
   tied_[blocks] = tiedAfter;
+  for (; withStanding != 0; withStanding &= withStanding - 1) {
+    const std::size_t block = std::countr_zero(withStanding);
+    TieBeforeMarks(text, block, standing[block]);
+  }
   // Then the candidates, block by block from their bits: on pages, blocks
   // with and without come in no order a branch could guess.
   for (; withCandidates != 0; withCandidates &= withCandidates - 1) {
