@@ -897,6 +897,11 @@ inline bool BlockText::Drops(std::size_t blocks) {
   std::uint64_t gapsBefore = 0;
   std::uint64_t fromFeedBefore = 0;
   std::uint64_t aloneBefore = 0;
+  // Seldom, blanks stand before a gap's first line feed: those gaps are
+  // walked once the bits are done, out of their way.
+  std::uint64_t afterBlanksOf[kBlocks];
+  std::uint64_t withAfterBlanks = 0;
+  const std::size_t length = end_ - at_;
   for (std::size_t block = 0; block < blocks; ++block) {
     std::uint64_t tied = Fill(between_[block], tied_[block], carry);
     if ((tied & walls_[block]) != 0) {
@@ -908,8 +913,7 @@ inline bool BlockText::Drops(std::size_t blocks) {
     const std::uint64_t gaps = gaps_[block];
     drop_[block] |= tied & gaps & ~tied_[block];
     if constexpr (!kJoined) continue;
-    const std::size_t base = at_ + 64 * block;
-    const std::uint64_t untied = ~tied & BitsBelow(end_ - base);
+    const std::uint64_t untied = ~tied & BitsBelow(length - 64 * block);
     // Each gap from its first line feed on: what is not the blanks it
     // starts with.
     const std::uint64_t blanks = gaps & ~feeds_[block];
@@ -918,7 +922,6 @@ inline bool BlockText::Drops(std::size_t blocks) {
         gaps & ~Fill(blanks, gapStarts & blanks, blanksCarry);
     const std::uint64_t firstFeeds =
         fromFeed & ~((fromFeed << 1) | (fromFeedBefore >> 63)) & untied;
-    // Seldom, blanks stand before the feed.
     const std::uint64_t afterBlanks =
         firstFeeds & ((gaps << 1) | (gapsBefore >> 63));
     // Untied, a longer gap with a line feed is one space.
@@ -930,7 +933,14 @@ inline bool BlockText::Drops(std::size_t blocks) {
     aloneBefore = alone;
     fromFeedBefore = fromFeed;
     gapsBefore = gaps;
-    for (std::uint64_t left = afterBlanks; left != 0; left &= left - 1) {
+    afterBlanksOf[block] = afterBlanks;
+    withAfterBlanks |= std::uint64_t{afterBlanks != 0} << block;
+  }
+  for (; withAfterBlanks != 0; withAfterBlanks &= withAfterBlanks - 1) {
+    const std::size_t block = std::countr_zero(withAfterBlanks);
+    const std::size_t base = at_ + 64 * block;
+    for (std::uint64_t left = afterBlanksOf[block]; left != 0;
+         left &= left - 1) {
       const std::size_t gap =
           AfterLast(gaps_, base + std::countr_zero(left), true);
       Set(space_, gap - at_);
