@@ -714,7 +714,8 @@ void BlockText::TieBefore(std::string_view text, std::size_t word) {
   if (!BreaksAfter(text, at)) Set(tied_, start - at_);
 }
 
-// Ties the gaps before marks, standing closing marks and dashes of a block.
+// Ties the gap before each of marks, standing closing marks and dashes of a
+// block.
 void BlockText::TieBeforeMarks(std::string_view text, std::size_t block,
                                std::uint64_t marks) {
   const std::size_t base = at_ + 64 * block;
