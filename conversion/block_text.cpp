@@ -725,87 +725,108 @@ void BlockText::TieBefore(std::string_view text, std::size_t word) {
   if (!BreaksAfter(text, at)) Set(tied_, start - at_);
 }
 
+// Ties the gap before each of marks, standing closing marks and dashes of a
+// block.
+void BlockText::TieBeforeMarks(std::string_view text, std::size_t block,
+                               std::uint64_t marks) {
+  const std::size_t base = at_ + 64 * block;
+  for (; marks != 0; marks &= marks - 1) {
+    const int bit = std::countr_zero(marks);
+    // Mostly the word before ends in the block, which holds no tag.
+    const std::uint64_t wordBefore = ~between_[block] & BitsBelow(bit);
+    if (tags_[block] != 0 || wordBefore == 0) {
+      TieBefore(text, base + bit);
+      continue;
+    }
+    const int gap = 64 - std::countl_zero(wordBefore);
+    if (!BreaksAfter(text, base + gap)) Set(tied_, 64 * block + gap);
+  }
+}
+
 // Finds the words that may tie, and ties the gaps beside them.
 LUMVIK_MASK_WORK void BlockText::Decide(std::string_view text) {
   const std::size_t blocks = (end_ - at_ + 63) / 64;
-  std::fill(tied_, tied_ + blocks + 1, 0);
   // The words that may tie, of each block, found first: the ties they make
   // are only added to tied_, which the bits of the blocks do not read.
   std::uint64_t candidates[kBlocks];
   std::uint64_t withCandidates = 0;
+  // Seldom, standing marks whose gap before is not tied at once: walked
+  // once the bits are done, out of their way.
+  std::uint64_t standing[kBlocks];
+  std::uint64_t withStanding = 0;
   // The byte before at_ is a letter or digit; past the plan, blanks.
   std::uint64_t before = 0;
-  for (std::size_t block = 0; block < blocks; ++block) {
+  // The ties of standing letters that fall in the next block.
+  std::uint64_t tiedAfter = 0;
+  // The bits of a block that the block before reads too, taken once.
+  struct Ahead {
+    std::uint64_t blank;
+    std::uint64_t closes;
+    std::uint64_t closesOrHigh;
+    std::uint64_t openingOrHigh;
+  };
+  const auto aheadOf = [&](std::size_t block) {
     const BlockClasses& c = classes_[block];
-    const std::uint64_t blank = between_[block];
-    const std::uint64_t next =
-        block + 1 < count_ ? between_[block + 1] : ~std::uint64_t{0};
+    const std::uint64_t closes = c.closing & ~c.dashes;
+    return Ahead{between_[block], closes, closes | c.high, c.opening | c.high};
+  };
+  // Past the blocks classified, any byte may follow.
+  constexpr std::uint64_t kAll = ~std::uint64_t{0};
+  constexpr Ahead kPast{kAll, kAll, kAll, kAll};
+  const auto decideBlock = [&](std::size_t block, const Ahead& now,
+                               const Ahead& next, std::uint64_t limit)
+      __attribute__((always_inline)) {
+    const BlockClasses& c = classes_[block];
+    const std::uint64_t blank = now.blank;
+    // Whether the byte n bytes on is a blank, in this block or the next.
+    const Pair blanks{blank, next.blank};
+    const std::uint64_t blankAt1 = blanks.From(1);
+    const std::uint64_t blankAt2 = blanks.From(2);
+    const std::uint64_t blankAt3 = blanks.From(3);
+    const std::uint64_t blankAt4 = blanks.From(4);
     const std::uint64_t starts = ~blank & ((blank << 1) | (before >> 63));
-    const std::uint64_t ends = ~blank & ((blank >> 1) | (next << 63));
-    // Words of up to four bytes, whose end may lie in the next block.
-    const std::uint64_t nextEnds =
-        ~next & ((next >> 1) | std::uint64_t{1} << 63);
-    std::uint64_t shortWords = ends;
-    for (int n = 1; n <= 3; ++n)
-      shortWords |= (ends >> n) | (nextEnds << (64 - n));
-    const std::uint64_t single = starts & ends;
+    const std::uint64_t single = starts & blankAt1;
+    // At the start of a word of more than one byte, one of up to four,
+    // whose end may lie in the next block.
+    const std::uint64_t shortWords = blankAt2 | blankAt3 | blankAt4;
     // A word of two bytes above 0x7F and then an ASCII one holds two
     // characters or more: unless a lead byte of a mark starts it, it ties
     // nothing.
     const std::uint64_t ofTwoCharacters =
         (c.high >> 1) & (~(c.high | blank) >> 2);
-    const std::size_t base = at_ + 64 * block;
-    const std::uint64_t limit = BitsBelow(end_ - base);
     const std::uint64_t untagged = ~tagged_[block] & limit;
     // Words of one byte tie the gap after them, but standing closing marks
     // and dashes, which tie the gap before.
     const std::uint64_t letters = single & ~c.closing & untagged;
-    tied_[block] |= letters << 1;
-    tied_[block + 1] |= letters >> 63;
     // Standing closing marks and dashes, and words of two to four ASCII
     // closing marks but dashes within the block, tie the gap before.
     // Mostly that gap is one blank after a byte of the block that is no
     // tag's and ends a word in neither a dash nor a character of three
-    // bytes or more, where no line breaks: that blank is tied at once.
+    // bytes or more, where no line breaks: that blank is tied at once. A
+    // word of closing marks is read up to the first blank after one: where
+    // that ends no such word, a standing mark starts it, tied at once too.
     const std::uint64_t marks = single & c.closing & untagged;
-    const std::uint64_t closes = c.closing & ~c.dashes;
+    const std::uint64_t closes = now.closes;
     const std::uint64_t ofCloses =
         starts & closes & (closes >> 1) & untagged &
-        ((ends >> 1) |
-         ((closes >> 2) & ((ends >> 2) | ((closes >> 3) & (ends >> 3)))));
+        (blankAt2 | ((closes >> 2) & (blankAt3 | ((closes >> 3) & blankAt4))));
     const std::uint64_t lastHolds =
         ~(blank | tags_[block]) &
         (~(c.dashes | c.high) | (c.high & (c.high << 1) & (~c.high << 2)));
     const std::uint64_t tiedAtOnce = (marks | ofCloses) & (lastHolds << 2);
-    tied_[block] |= tiedAtOnce >> 1;
-    for (std::uint64_t left = marks & ~tiedAtOnce; left != 0;
-         left &= left - 1) {
-      const int bit = std::countr_zero(left);
-      // Mostly the word before ends in the block, which holds no tag.
-      const std::uint64_t wordBefore = ~blank & BitsBelow(bit);
-      if (tags_[block] != 0 || wordBefore == 0) {
-        TieBefore(text, base + bit);
-        continue;
-      }
-      const int gap = 64 - std::countl_zero(wordBefore);
-      if (!BreaksAfter(text, base + gap)) Set(tied_, 64 * block + gap);
-    }
+    tied_[block] = tiedAfter | (letters << 1) | (tiedAtOnce >> 1);
+    tiedAfter = letters >> 63;
+    standing[block] = marks & ~tiedAtOnce;
+    withStanding |= std::uint64_t{standing[block] != 0} << block;
     // Longer words that may tie: those of marks that open or close, and
     // short ones of bytes above 0x7F. After an ASCII closing mark but a
     // dash, such a word goes on with another such mark or a byte above
     // 0x7F; after an opening one, with a mark of its kind, a byte above
-    // 0x7F or its last byte. Past the blocks classified, any byte may
-    // follow.
-    const bool last = block + 1 >= count_;
-    const BlockClasses& after = classes_[last ? block : block + 1];
-    const auto second = [&](std::uint64_t now, std::uint64_t then) {
-      return (now >> 1) | ((last ? ~std::uint64_t{0} : then) << 63);
-    };
+    // 0x7F or its last byte, before a blank.
     const std::uint64_t ofMarks =
-        (closes & second(closes | c.high,
-                         (after.closing & ~after.dashes) | after.high)) |
-        (c.opening & (second(c.opening | c.high, after.opening | after.high) |
-                      (ends >> 1) | (nextEnds << 63)));
+        (closes & Pair{now.closesOrHigh, next.closesOrHigh}.From(1)) |
+        (c.opening &
+         (Pair{now.openingOrHigh, next.openingOrHigh}.From(1) | blankAt2));
     candidates[block] =
         (tagged_[block] & limit) |
         (starts & ~single &
@@ -813,6 +834,20 @@ LUMVIK_MASK_WORK void BlockText::Decide(std::string_view text) {
          untagged & ~tiedAtOnce);
     withCandidates |= std::uint64_t{candidates[block] != 0} << block;
     before = blank;
+  };
+  // Every block but the last is whole and has another after it.
+  Ahead now = aheadOf(0);
+  for (std::size_t block = 0; block + 1 < blocks; ++block) {
+    const Ahead next = aheadOf(block + 1);
+    decideBlock(block, now, next, kAll);
+    now = next;
+  }
+  decideBlock(blocks - 1, now, blocks < count_ ? aheadOf(blocks) : kPast,
+              BitsBelow(end_ - at_ - 64 * (blocks - 1)));
+  tied_[blocks] = tiedAfter;
+  for (; withStanding != 0; withStanding &= withStanding - 1) {
+    const std::size_t block = std::countr_zero(withStanding);
+    TieBeforeMarks(text, block, standing[block]);
   }
   // Then the candidates, block by block from their bits: on pages, blocks
   // with and without come in no order a branch could guess.
@@ -874,6 +909,11 @@ inline bool BlockText::Drops(std::size_t blocks) {
   std::uint64_t gapsBefore = 0;
   std::uint64_t fromFeedBefore = 0;
   std::uint64_t aloneBefore = 0;
+  // Seldom, blanks stand before a gap's first line feed: those gaps are
+  // walked once the bits are done, out of their way.
+  std::uint64_t afterBlanksOf[kBlocks];
+  std::uint64_t withAfterBlanks = 0;
+  const std::size_t length = end_ - at_;
   for (std::size_t block = 0; block < blocks; ++block) {
     std::uint64_t tied = Fill(between_[block], tied_[block], carry);
     if ((tied & walls_[block]) != 0) {
@@ -885,8 +925,7 @@ inline bool BlockText::Drops(std::size_t blocks) {
     const std::uint64_t gaps = gaps_[block];
     drop_[block] |= tied & gaps & ~tied_[block];
     if constexpr (!kJoined) continue;
-    const std::size_t base = at_ + 64 * block;
-    const std::uint64_t untied = ~tied & BitsBelow(end_ - base);
+    const std::uint64_t untied = ~tied & BitsBelow(length - 64 * block);
     // Each gap from its first line feed on: what is not the blanks it
     // starts with.
     const std::uint64_t blanks = gaps & ~feeds_[block];
@@ -895,7 +934,6 @@ inline bool BlockText::Drops(std::size_t blocks) {
         gaps & ~Fill(blanks, gapStarts & blanks, blanksCarry);
     const std::uint64_t firstFeeds =
         fromFeed & ~((fromFeed << 1) | (fromFeedBefore >> 63)) & untied;
-    // Seldom, blanks stand before the feed.
     const std::uint64_t afterBlanks =
         firstFeeds & ((gaps << 1) | (gapsBefore >> 63));
     // Untied, a longer gap with a line feed is one space.
@@ -907,7 +945,14 @@ inline bool BlockText::Drops(std::size_t blocks) {
     aloneBefore = alone;
     fromFeedBefore = fromFeed;
     gapsBefore = gaps;
-    for (std::uint64_t left = afterBlanks; left != 0; left &= left - 1) {
+    afterBlanksOf[block] = afterBlanks;
+    withAfterBlanks |= std::uint64_t{afterBlanks != 0} << block;
+  }
+  for (; withAfterBlanks != 0; withAfterBlanks &= withAfterBlanks - 1) {
+    const std::size_t block = std::countr_zero(withAfterBlanks);
+    const std::size_t base = at_ + 64 * block;
+    for (std::uint64_t left = afterBlanksOf[block]; left != 0;
+         left &= left - 1) {
       const std::size_t gap =
           AfterLast(gaps_, base + std::countr_zero(left), true);
       Set(space_, gap - at_);

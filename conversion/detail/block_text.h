@@ -130,6 +130,8 @@ class BlockText {
   void TieAfter(std::size_t at) { Set(tied_, at - at_); }
   bool IsBetween(std::size_t at) const { return Bit(between_, at); }
   void TieBefore(std::string_view text, std::size_t word);
+  void TieBeforeMarks(std::string_view text, std::size_t block,
+                      std::uint64_t marks);
   // Whether a line may break after the byte before at, the last of a word:
   // of ASCII, after a hyphen or a bar.
   static bool BreaksAfter(std::string_view text, std::size_t at) {
