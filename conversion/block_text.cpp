@@ -492,8 +492,10 @@ std::size_t BlockText::LastCleanBefore(std::string_view text,
   for (bool first = true; block-- > 0; first = false) {
     const std::uint64_t a = (first ? Alnum(text, block) : alnum) &
                             ~(tags_[block] | references_[block]);
-    // The five bytes before at_ are letters or digits.
-    alnum = block == 0 ? ~std::uint64_t{0} : Alnum(text, block - 1);
+    // The five bytes before at_ are letters or digits, unless a wall.
+    alnum = block != 0   ? Alnum(text, block - 1)
+            : afterWall_ ? 0
+                         : ~std::uint64_t{0};
     std::uint64_t clean = RunsOfFive(a, alnum);
     const std::size_t base = at_ + 64 * block;
     // Bit i: the point after byte i, which must not pass limit.
@@ -503,8 +505,9 @@ std::size_t BlockText::LastCleanBefore(std::string_view text,
   return at_;
 }
 
-bool BlockText::Plan(std::string_view text, std::size_t at) {
+bool BlockText::Plan(std::string_view text, std::size_t at, bool afterWall) {
   at_ = at;
+  afterWall_ = afterWall;
   padded_ = kBlocks;
   stop_ = Classify(text);
   end_ = LastCleanBefore(text, stop_);
@@ -614,7 +617,7 @@ LUMVIK_MASK_WORK void BlockText::Separators() {
       const bool tagsAlone = (word == base + bit) &
                              TagsEndBetween(block, tags, left & (~left + 1));
       const std::size_t at = word - at_;
-      const bool tagged = word > at_ && !tagsAlone;
+      const bool tagged = (word > at_ || afterWall_) && !tagsAlone;
       tagged_[at / 64] |= std::uint64_t{tagged} << (at % 64);
     }
   }
@@ -633,7 +636,7 @@ void BlockText::MarkReferences(std::size_t block) {
        starts != 0; starts &= starts - 1) {
     const std::size_t word =
         AfterLast(between_, base + std::countr_zero(starts), false);
-    if (word > at_) Set(tagged_, word - at_);
+    if (word > at_ || afterWall_) Set(tagged_, word - at_);
   }
 }
 
@@ -702,6 +705,8 @@ WordTie BlockText::TaggedTie(std::string_view text, std::size_t start,
 // The first byte of the gap that ends before word, where the word before it
 // ends: tied, as the word ties the gap before it.
 void BlockText::TieBefore(std::string_view text, std::size_t word) {
+  // Right after a wall no word stands before.
+  if (word == at_) return;
   const std::size_t start = AfterLast(between_, word - 1, true);
   // Tags alone after a block's tag are a word without characters, which
   // ties nothing and is tied to nothing.
@@ -710,7 +715,7 @@ void BlockText::TieBefore(std::string_view text, std::size_t word) {
     if (!Bit(tags_, at - 1)) break;
   // The word before it starts before at_ or has a byte that is no tag's,
   // and does not end where a browser may break before the entity.
-  if (at != at_ && IsBetween(at - 1)) return;
+  if (at == at_ ? afterWall_ : IsBetween(at - 1)) return;
   if (!BreaksAfter(text, at)) Set(tied_, start - at_);
 }
 
@@ -722,8 +727,9 @@ LUMVIK_MASK_WORK void BlockText::Decide(std::string_view text) {
   // are only added to tied_, which the bits of the blocks do not read.
   std::uint64_t candidates[kBlocks];
   std::uint64_t withCandidates = 0;
-  // The byte before at_ is a letter or digit; past the plan, blanks.
-  std::uint64_t before = 0;
+  // The byte before at_ is a letter or digit, or a wall; past the plan,
+  // blanks.
+  std::uint64_t before = afterWall_ ? ~std::uint64_t{0} : 0;
   for (std::size_t block = 0; block < blocks; ++block) {
     const BlockClasses& c = classes_[block];
     const std::uint64_t blank = between_[block];
@@ -1021,7 +1027,7 @@ std::size_t BlockText::Run(std::string_view text, std::string& out) {
     Write(text, out);
     // A stop within the blocks ends the run; else the next blocks go on.
     if (stop_ < at_ + 64 * count_ || end_ == text.size()) return end_;
-    if (!Plan(text, end_)) return at_;
+    if (!Plan(text, end_, false)) return at_;
   }
 }
 

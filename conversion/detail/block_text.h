@@ -28,8 +28,10 @@ class BlockText {
   BlockText(bool markup, bool joinedLines)
       : markup_(markup), joined_(joinedLines) {}
 
-  // Plans the bytes from at, a clean point: true when it takes some.
-  bool Plan(std::string_view text, std::size_t at);
+  // Plans the bytes from at, a clean point, or with afterWall right after a
+  // tag that ends the run, where a word starts as at the start of a text:
+  // true when it takes some.
+  bool Plan(std::string_view text, std::size_t at, bool afterWall);
   // Writes what was planned and goes on while it can; gives where it ended,
   // a clean point.
   std::size_t Run(std::string_view text, std::string& out);
@@ -196,6 +198,9 @@ class BlockText {
   // in padding_, beyond the text.
   std::size_t at_ = 0;
   std::size_t end_ = 0;
+  // What stands before at_: a block's tag, or else a word of five letters
+  // or digits.
+  bool afterWall_ = false;
   std::size_t stop_ = 0;
   std::size_t count_ = 0;
   // The blocks of the plan's text: whole ones, with the last one in
