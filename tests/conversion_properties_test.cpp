@@ -244,8 +244,9 @@ std::string GeneratedMarksAfterWords(std::mt19937& random) {
 
 // Texts as pages and chats have them: words, gaps and tags of every kind a
 // tag's bits may read, with values in quotes, names of every length, case
-// and kind, and line breaks within, raw elements around such words, and few
-// pieces that stop the blocks. Pages' tags of many values run on past one or
+// and kind, and line breaks within, raw elements around such words, closing
+// marks after them and after blocks' tags, and few pieces that stop the
+// blocks. Pages' tags of many values run on past one or
 // two ends of blocks, with a value open across them.
 std::string GeneratedPage(std::mt19937& random) {
   static constexpr std::string_view kPieces[] = {
@@ -300,6 +301,8 @@ std::string GeneratedPage(std::mt19937& random) {
       "przy misce z mlekiem, o kt\u00f3rej mowa w tek\u015bcie obok, "
       "w sobot\u0119 i w niedziel\u0119\" src=x>",
       "&nbsp;",
+      ")",
+      ": ",
       "<"};
   return Generated(random, kPieces, 600);
 }
