@@ -505,13 +505,26 @@ std::size_t BlockText::LastCleanBefore(std::string_view text,
   return at_;
 }
 
+// The end of the last wall that ends by limit, or at_: one that the limit
+// cuts, ended by a stop within it, is none.
+std::size_t BlockText::LastWallEndBefore(std::size_t limit) const {
+  if (limit <= at_ || Bit(walls_, limit)) return at_;
+  return AfterLast(walls_, limit, false);
+}
+
 bool BlockText::Plan(std::string_view text, std::size_t at, bool afterWall) {
   at_ = at;
   afterWall_ = afterWall;
   padded_ = kBlocks;
   stop_ = Classify(text);
-  end_ = LastCleanBefore(text, stop_);
-  if (end_ == at_) return false;
+  const std::size_t clean = LastCleanBefore(text, stop_);
+  const std::size_t wallEnd = LastWallEndBefore(stop_);
+  endsAfterWall_ = wallEnd > clean;
+  end_ = std::max(clean, wallEnd);
+  if (end_ == at_) {
+    endsAfterWall_ = afterWall;
+    return false;
+  }
   Separators();
   Decide(text);
   Runs();
@@ -1027,7 +1040,7 @@ std::size_t BlockText::Run(std::string_view text, std::string& out) {
     Write(text, out);
     // A stop within the blocks ends the run; else the next blocks go on.
     if (stop_ < at_ + 64 * count_ || end_ == text.size()) return end_;
-    if (!Plan(text, end_, false)) return at_;
+    if (!Plan(text, end_, endsAfterWall_)) return at_;
   }
 }
 

@@ -79,8 +79,10 @@ void LineJoiner::Feed(std::string_view block, std::string& out) {
           // nothing stand for its start after them.
           ties_.Close(out);
           at = blocks_->Run(block, out);
-          ties_.Ghosts();
-          ties_.Ghosts();
+          if (!blocks_->endsAfterWall()) {
+            ties_.Ghosts();
+            ties_.Ghosts();
+          }
         }
         from = std::max(at, blocks_->stop());
         wallsFrom = from;

@@ -33,8 +33,9 @@ class BlockText {
   // true when it takes some.
   bool Plan(std::string_view text, std::size_t at, bool afterWall);
   // Writes what was planned and goes on while it can; gives where it ended,
-  // a clean point.
+  // a clean point, or right after a wall when endsAfterWall().
   std::size_t Run(std::string_view text, std::string& out);
+  bool endsAfterWall() const { return endsAfterWall_; }
   // The first byte that the last plan left to the line joiner, or the end
   // of what it classified.
   std::size_t stop() const { return stop_; }
@@ -128,6 +129,7 @@ class BlockText {
   void MarkReferences(std::size_t block);
   std::uint64_t Alnum(std::string_view text, std::size_t block) const;
   std::size_t LastCleanBefore(std::string_view text, std::size_t limit) const;
+  std::size_t LastWallEndBefore(std::size_t limit) const;
   LUMVIK_MASK_WORK void Decide(std::string_view text);
   void TieAfter(std::size_t at) { Set(tied_, at - at_); }
   bool IsBetween(std::size_t at) const { return Bit(between_, at); }
@@ -201,6 +203,8 @@ class BlockText {
   // What stands before at_: a block's tag, or else a word of five letters
   // or digits.
   bool afterWall_ = false;
+  // What stands before end_, likewise.
+  bool endsAfterWall_ = false;
   std::size_t stop_ = 0;
   std::size_t count_ = 0;
   // The blocks of the plan's text: whole ones, with the last one in
