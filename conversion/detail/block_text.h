@@ -20,9 +20,9 @@ namespace lumvik::detail {
 // of spaces, tabs and line feeds; short tags of text, which the words and gaps
 // run through, and of blocks, which no tie crosses. It starts and ends at a
 // clean point: a place after five ASCII letters or digits of one word, which
-// therefore ties nothing, so that what stands before the point is decided on
-// the bytes before it alone. What it leaves, the line joiner reads byte by
-// byte.
+// therefore ties nothing, or right after a tag of a block, a wall, so that
+// what stands before the point is decided on the bytes before it alone. What
+// it leaves, the line joiner reads byte by byte.
 class BlockText {
  public:
   BlockText(bool markup, bool joinedLines)
