@@ -74,9 +74,9 @@ void LineJoiner::Feed(std::string_view block, std::string& out) {
       std::size_t from = at;
       if (BlocksMayTake(block, at, wall)) {
         if (blocks_->Plan(block, at, wall)) {
-          // The blocks start afresh, in a word that ties nothing: what
-          // stands before it is decided, and two pairs of bytes that write
-          // nothing stand for its start after them.
+          // The blocks start afresh, in a word that ties nothing or after a
+          // wall: what stands before is decided. Where they end in a word,
+          // two pairs of bytes that write nothing stand for its start.
           ties_.Close(out);
           at = blocks_->Run(block, out);
           if (!blocks_->endsAfterWall()) {
