@@ -506,10 +506,18 @@ std::size_t BlockText::LastCleanBefore(std::string_view text,
 }
 
 // The end of the last wall that ends by limit, or at_: one that the limit
-// cuts, ended by a stop within it, is none.
+// cuts, ended by a stop within it, is none. Walls start at a '<', so the
+// blocks before the first that holds one are not looked at: in prose, none.
 std::size_t BlockText::LastWallEndBefore(std::size_t limit) const {
-  if (limit <= at_ || Bit(walls_, limit)) return at_;
-  return AfterLast(walls_, limit, false);
+  if (limit <= at_ || busy_ == 0 || Bit(walls_, limit)) return at_;
+  const auto first = static_cast<std::size_t>(std::countr_zero(busy_));
+  std::size_t block = (limit - at_) / 64;
+  std::uint64_t left = walls_[block] & BitsBelow((limit - at_) % 64);
+  while (left == 0) {
+    if (block <= first) return at_;
+    left = walls_[--block];
+  }
+  return at_ + 64 * block + 64 - std::countl_zero(left);
 }
 
 bool BlockText::Plan(std::string_view text, std::size_t at, bool afterWall) {
