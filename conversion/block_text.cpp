@@ -505,11 +505,15 @@ std::size_t BlockText::LastCleanBefore(std::string_view text,
   return at_;
 }
 
-// The end of the last wall that ends by limit, or at_: one that the limit
-// cuts, ended by a stop within it, is none. Walls start at a '<', so the
-// blocks before the first that holds one are not looked at: in prose, none.
+// The end of the last wall that ends by limit, or at_. Walls start at a
+// '<', so the blocks before the first that holds one are not looked at: in
+// prose, none.
 std::size_t BlockText::LastWallEndBefore(std::size_t limit) const {
-  if (limit <= at_ || busy_ == 0 || Bit(walls_, limit)) return at_;
+  if (busy_ == 0) return at_;
+  // Walls that the limit cuts, ended by a stop within or past the blocks,
+  // and those right before them, are none.
+  if (Bit(walls_, limit)) limit = AfterLast(walls_, limit, true);
+  if (limit <= at_) return at_;
   const auto first = static_cast<std::size_t>(std::countr_zero(busy_));
   std::size_t block = (limit - at_) / 64;
   std::uint64_t left = walls_[block] & BitsBelow((limit - at_) % 64);
