@@ -505,23 +505,22 @@ std::size_t BlockText::LastCleanBefore(std::string_view text,
   return at_;
 }
 
-// The end of the last wall that ends by limit, or at_. Walls start at a
-// '<', so the blocks before the first that holds one are not looked at: in
-// prose, none.
-std::size_t BlockText::LastWallEndBefore(std::size_t limit) const {
-  if (busy_ == 0) return at_;
+// The end of the last wall that ends after from and by limit, or from: the
+// blocks before from are not looked at.
+std::size_t BlockText::LastWallEndAfter(std::size_t from,
+                                        std::size_t limit) const {
   // Walls that the limit cuts, ended by a stop within or past the blocks,
   // and those right before them, are none.
   if (Bit(walls_, limit)) limit = AfterLast(walls_, limit, true);
-  if (limit <= at_) return at_;
-  const auto first = static_cast<std::size_t>(std::countr_zero(busy_));
+  if (limit <= from) return from;
+  const std::size_t first = (from - at_) / 64;
   std::size_t block = (limit - at_) / 64;
   std::uint64_t left = walls_[block] & BitsBelow((limit - at_) % 64);
   while (left == 0) {
-    if (block <= first) return at_;
+    if (block <= first) return from;
     left = walls_[--block];
   }
-  return at_ + 64 * block + 64 - std::countl_zero(left);
+  return std::max(from, at_ + 64 * block + 64 - std::countl_zero(left));
 }
 
 bool BlockText::Plan(std::string_view text, std::size_t at, bool afterWall) {
@@ -530,9 +529,8 @@ bool BlockText::Plan(std::string_view text, std::size_t at, bool afterWall) {
   padded_ = kBlocks;
   stop_ = Classify(text);
   const std::size_t clean = LastCleanBefore(text, stop_);
-  const std::size_t wallEnd = LastWallEndBefore(stop_);
-  endsAfterWall_ = wallEnd > clean;
-  end_ = std::max(clean, wallEnd);
+  end_ = LastWallEndAfter(clean, stop_);
+  endsAfterWall_ = end_ > clean;
   if (end_ == at_) {
     endsAfterWall_ = afterWall;
     return false;

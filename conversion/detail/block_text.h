@@ -129,7 +129,7 @@ class BlockText {
   void MarkReferences(std::size_t block);
   std::uint64_t Alnum(std::string_view text, std::size_t block) const;
   std::size_t LastCleanBefore(std::string_view text, std::size_t limit) const;
-  std::size_t LastWallEndBefore(std::size_t limit) const;
+  std::size_t LastWallEndAfter(std::size_t from, std::size_t limit) const;
   LUMVIK_MASK_WORK void Decide(std::string_view text);
   void TieAfter(std::size_t at) { Set(tied_, at - at_); }
   bool IsBetween(std::size_t at) const { return Bit(between_, at); }
