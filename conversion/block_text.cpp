@@ -503,8 +503,10 @@ std::size_t BlockText::LastCleanBefore(std::string_view text,
   for (bool first = true; block-- > 0; first = false) {
     const std::uint64_t a = (first ? Alnum(text, block) : alnum) &
                             ~(tags_[block] | references_[block]);
-    // The five bytes before at_ are letters or digits.
-    alnum = block == 0 ? ~std::uint64_t{0} : Alnum(text, block - 1);
+    // The five bytes before at_ are letters or digits, unless a wall.
+    alnum = block != 0   ? Alnum(text, block - 1)
+            : afterWall_ ? 0
+                         : ~std::uint64_t{0};
     std::uint64_t clean = RunsOfFive(a, alnum);
     const std::size_t base = at_ + 64 * block;
     // Bit i: the point after byte i, which must not pass limit.
@@ -514,12 +516,36 @@ std::size_t BlockText::LastCleanBefore(std::string_view text,
   return at_;
 }
 
-bool BlockText::Plan(std::string_view text, std::size_t at) {
+// The end of the last wall that ends after from and by limit, or from: the
+// blocks before from are not looked at.
+std::size_t BlockText::LastWallEndAfter(std::size_t from,
+                                        std::size_t limit) const {
+  // Walls that the limit cuts, ended by a stop within or past the blocks,
+  // and those right before them, are none.
+  if (Bit(walls_, limit)) limit = AfterLast(walls_, limit, true);
+  if (limit <= from) return from;
+  const std::size_t first = (from - at_) / 64;
+  std::size_t block = (limit - at_) / 64;
+  std::uint64_t left = walls_[block] & BitsBelow((limit - at_) % 64);
+  while (left == 0) {
+    if (block <= first) return from;
+    left = walls_[--block];
+  }
+  return std::max(from, at_ + 64 * block + 64 - std::countl_zero(left));
+}
+
+bool BlockText::Plan(std::string_view text, std::size_t at, bool afterWall) {
   at_ = at;
+  afterWall_ = afterWall;
   padded_ = kBlocks;
   stop_ = Classify(text);
-  end_ = LastCleanBefore(text, stop_);
-  if (end_ == at_) return false;
+  const std::size_t clean = LastCleanBefore(text, stop_);
+  end_ = LastWallEndAfter(clean, stop_);
+  endsAfterWall_ = end_ > clean;
+  if (end_ == at_) {
+    endsAfterWall_ = afterWall;
+    return false;
+  }
   Separators();
   Decide(text);
   Runs();
@@ -625,7 +651,7 @@ LUMVIK_MASK_WORK void BlockText::Separators() {
       const bool tagsAlone = (word == base + bit) &
                              TagsEndBetween(block, tags, left & (~left + 1));
       const std::size_t at = word - at_;
-      const bool tagged = word > at_ && !tagsAlone;
+      const bool tagged = (word > at_ || afterWall_) && !tagsAlone;
       tagged_[at / 64] |= std::uint64_t{tagged} << (at % 64);
     }
   }
@@ -644,7 +670,7 @@ void BlockText::MarkReferences(std::size_t block) {
        starts != 0; starts &= starts - 1) {
     const std::size_t word =
         AfterLast(between_, base + std::countr_zero(starts), false);
-    if (word > at_) Set(tagged_, word - at_);
+    if (word > at_ || afterWall_) Set(tagged_, word - at_);
   }
 }
 
@@ -713,6 +739,8 @@ WordTie BlockText::TaggedTie(std::string_view text, std::size_t start,
 // The first byte of the gap that ends before word, where the word before it
 // ends: tied, as the word ties the gap before it.
 void BlockText::TieBefore(std::string_view text, std::size_t word) {
+  // Right after a wall no word stands before.
+  if (word == at_) return;
   const std::size_t start = AfterLast(between_, word - 1, true);
   // Tags alone after a block's tag are a word without characters, which
   // ties nothing and is tied to nothing.
@@ -721,7 +749,7 @@ void BlockText::TieBefore(std::string_view text, std::size_t word) {
     if (!Bit(tags_, at - 1)) break;
   // The word before it starts before at_ or has a byte that is no tag's,
   // and does not end where a browser may break before the entity.
-  if (at != at_ && IsBetween(at - 1)) return;
+  if (at == at_ ? afterWall_ : IsBetween(at - 1)) return;
   if (!BreaksAfter(text, at)) Set(tied_, start - at_);
 }
 
@@ -754,8 +782,9 @@ LUMVIK_MASK_WORK void BlockText::Decide(std::string_view text) {
   // once the bits are done, out of their way.
   std::uint64_t standing[kBlocks];
   std::uint64_t withStanding = 0;
-  // The byte before at_ is a letter or digit; past the plan, blanks.
-  std::uint64_t before = 0;
+  // The byte before at_ is a letter or digit, or a wall; past the plan,
+  // blanks.
+  std::uint64_t before = afterWall_ ? ~std::uint64_t{0} : 0;
   // The ties of standing letters that fall in the next block.
   std::uint64_t tiedAfter = 0;
   // The bits of a block that the block before reads too, taken once.
@@ -1077,7 +1106,7 @@ std::size_t BlockText::Run(std::string_view text, std::string& out) {
     Write(text, out);
     // A stop within the blocks ends the run; else the next blocks go on.
     if (stop_ < at_ + 64 * count_ || end_ == text.size()) return end_;
-    if (!Plan(text, end_)) return at_;
+    if (!Plan(text, end_, endsAfterWall_)) return at_;
   }
 }
 

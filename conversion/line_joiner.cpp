@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <optional>
+#include <utility>
 
 #include "detail/characters.h"
 #include "detail/joined_run.h"
@@ -63,24 +64,31 @@ void LineJoiner::Feed(std::string_view block, std::string& out) {
   ties_.Reserve(block.size() + block.size() / 8, out);
   std::size_t at = 0;
   // The bytes up to limit are read one by one; from there on, whole blocks
-  // take over where they may.
+  // take over where they may, and so they may right after a wall from
+  // wallsFrom on, past the bytes that the last plan left.
   std::size_t limit = 0;
+  std::size_t wallsFrom = 0;
   while (at < block.size()) {
-    if (at >= limit) {
+    const bool wall = std::exchange(wall_, false) && at >= wallsFrom;
+    if (at >= limit || wall) {
       std::size_t from = at;
-      if (BlocksMayTake(block, at)) {
-        if (blocks_->Plan(block, at)) {
-          // The blocks start afresh, in a word that ties nothing: what
-          // stands before it is decided, and two pairs of bytes that write
-          // nothing stand for its start after them.
+      if (BlocksMayTake(block, at, wall)) {
+        if (blocks_->Plan(block, at, wall)) {
+          // The blocks start afresh, in a word that ties nothing or after a
+          // wall: what stands before is decided. Where they end in a word,
+          // two pairs of bytes that write nothing stand for its start.
           ties_.Close(out);
           at = blocks_->Run(block, out);
-          ties_.Ghosts();
-          ties_.Ghosts();
+          if (!blocks_->endsAfterWall()) {
+            ties_.Ghosts();
+            ties_.Ghosts();
+          }
         }
         from = std::max(at, blocks_->stop());
+        wallsFrom = from;
       }
-      limit = BlockText::NextClean(block, from);
+      if (from > limit || at >= limit)
+        limit = BlockText::NextClean(block, from);
     }
     // Only text stops at the limit: within markup and raw content the
     // blocks cannot take over, and these are read to their end at once.
@@ -105,11 +113,12 @@ void LineJoiner::Feed(std::string_view block, std::string& out) {
   ties_.Write(out);
 }
 
-bool LineJoiner::BlocksMayTake(std::string_view text, std::size_t at) const {
+bool LineJoiner::BlocksMayTake(std::string_view text, std::size_t at,
+                               bool wall) const {
   return mode_ == Mode::kText && (keep_ ? started_ : lineHasContent_) &&
          held_.empty() && !heldBreak_ && stretch_.untied.empty() &&
          !stretch_.gap && !stretch_.bound && !spill_ &&
-         BlockText::IsClean(text, at);
+         (wall || BlockText::IsClean(text, at));
 }
 
 void LineJoiner::Finish(std::string& out) {
@@ -194,7 +203,7 @@ std::size_t LineJoiner::Text(std::string_view text, std::size_t at, bool markup,
       if (const std::size_t end = WholeTag(text, at); end != 0) {
         Markup(text.substr(at, end - at), out);
         at = end;
-        if (mode_ != Mode::kText) return at;
+        if (mode_ != Mode::kText || wall_) return at;
         continue;
       }
       tag_.assign(1, '<');
@@ -485,6 +494,7 @@ void LineJoiner::Markup(std::string_view markup, std::string& out) {
       Block(markup, out);
       mode_ = Mode::kRaw;
     }
+    rawEndsRun_ = !raw->word;
     rawName_ = raw->name;
     rawNests_ = raw->nests;
     depth_ = 0;
@@ -503,6 +513,7 @@ void LineJoiner::Block(std::string_view markup, std::string& out) {
   spill_ = false;
   EndRun(out);
   out += markup;
+  wall_ = true;
 }
 
 // Markup that stands as a word, written apart: the text to tie gets two
@@ -807,7 +818,10 @@ std::size_t LineJoiner::ScanRaw(std::string_view block, std::size_t at,
     }
   }
   out += block.substr(at, end - at);
-  if (closed) mode_ = Mode::kText;
+  if (closed) {
+    mode_ = Mode::kText;
+    wall_ = rawEndsRun_;
+  }
   return end;
 }
 

@@ -244,10 +244,11 @@ std::string GeneratedMarksAfterWords(std::mt19937& random) {
 
 // Texts as pages and chats have them: words, gaps and tags of every kind a
 // tag's bits may read, with values in quotes, names of every length, case
-// and kind, and line breaks within, raw elements around such words, and few
-// pieces that stop the blocks. Pages' tags of many values run on past one or
-// two ends of blocks, with a value open across them, and values hold the
-// other quote before a '>'.
+// and kind, and line breaks within, raw elements around such words, closing
+// marks after them and after blocks' tags, and few pieces that stop the
+// blocks. Pages' tags of many values run on past one or two ends of blocks,
+// with a value open across them, and values hold the other quote before a
+// '>'.
 std::string GeneratedPage(std::mt19937& random) {
   static constexpr std::string_view kPieces[] = {
       "w ",
@@ -304,6 +305,8 @@ std::string GeneratedPage(std::mt19937& random) {
       "<a href=\"#_x\" class=\"link\" onclick=\"setupModules('pl'); "
       "return 'a > b' > 0\" title='\"w\" > \"a\"'>",
       "&nbsp;",
+      ")",
+      ": ",
       "<"};
   return Generated(random, kPieces, 600);
 }

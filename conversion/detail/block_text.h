@@ -20,19 +20,22 @@ namespace lumvik::detail {
 // of spaces, tabs and line feeds; short tags of text, which the words and gaps
 // run through, and of blocks, which no tie crosses. It starts and ends at a
 // clean point: a place after five ASCII letters or digits of one word, which
-// therefore ties nothing, so that what stands before the point is decided on
-// the bytes before it alone. What it leaves, the line joiner reads byte by
-// byte.
+// therefore ties nothing, or right after a tag of a block, a wall, so that
+// what stands before the point is decided on the bytes before it alone. What
+// it leaves, the line joiner reads byte by byte.
 class BlockText {
  public:
   BlockText(bool markup, bool joinedLines)
       : markup_(markup), joined_(joinedLines) {}
 
-  // Plans the bytes from at, a clean point: true when it takes some.
-  bool Plan(std::string_view text, std::size_t at);
+  // Plans the bytes from at, a clean point, or with afterWall right after a
+  // tag that ends the run, where a word starts as at the start of a text:
+  // true when it takes some.
+  bool Plan(std::string_view text, std::size_t at, bool afterWall);
   // Writes what was planned and goes on while it can; gives where it ended,
-  // a clean point.
+  // a clean point, or right after a wall when endsAfterWall().
   std::size_t Run(std::string_view text, std::string& out);
+  bool endsAfterWall() const { return endsAfterWall_; }
   // The first byte that the last plan left to the line joiner, or the end
   // of what it classified.
   std::size_t stop() const { return stop_; }
@@ -126,6 +129,7 @@ class BlockText {
   void MarkReferences(std::size_t block);
   std::uint64_t Alnum(std::string_view text, std::size_t block) const;
   std::size_t LastCleanBefore(std::string_view text, std::size_t limit) const;
+  std::size_t LastWallEndAfter(std::size_t from, std::size_t limit) const;
   LUMVIK_MASK_WORK void Decide(std::string_view text);
   void TieAfter(std::size_t at) { Set(tied_, at - at_); }
   bool IsBetween(std::size_t at) const { return Bit(between_, at); }
@@ -198,6 +202,11 @@ class BlockText {
   // in padding_, beyond the text.
   std::size_t at_ = 0;
   std::size_t end_ = 0;
+  // What stands before at_: a block's tag, or else a word of five letters
+  // or digits.
+  bool afterWall_ = false;
+  // What stands before end_, likewise.
+  bool endsAfterWall_ = false;
   std::size_t stop_ = 0;
   std::size_t count_ = 0;
   // The blocks of the plan's text: whole ones, with the last one in

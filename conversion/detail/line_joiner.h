@@ -66,8 +66,9 @@ class LineJoiner {
   };
 
   // With nothing held and the bytes before at the end of a word of five
-  // letters or digits or more, the text goes on in whole blocks from at.
-  bool BlocksMayTake(std::string_view text, std::size_t at) const;
+  // letters or digits or more, or with wall a tag that ends the run, the
+  // text goes on in whole blocks from at.
+  bool BlocksMayTake(std::string_view text, std::size_t at, bool wall) const;
   // Text up to the end, or up to markup or a reference that is held;
   // gives the position after what it took.
   std::size_t Text(std::string_view text, std::size_t at, bool markup,
@@ -124,6 +125,9 @@ class LineJoiner {
   // After a stretch too long, what follows it up to the next word is
   // written as it stands.
   bool spill_ = false;
+  // The text so far ends in a tag that ends the run, or in the end tag of
+  // a raw element that started with one (rawEndsRun_), with nothing after.
+  bool wall_ = false;
 
   // A possible tag or reference, held until its end shows whether it is one.
   std::string tag_;
@@ -138,6 +142,7 @@ class LineJoiner {
   int match_ = -1;
   bool closing_ = false;
   bool rawClosing_ = false;
+  bool rawEndsRun_ = false;
 
   // The raw element held, from its start tag, which ends at contentAt_.
   std::string element_;
