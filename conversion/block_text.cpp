@@ -51,6 +51,13 @@ constexpr std::array<std::uint64_t, 64> kKeyBytes = [] {
   return bytes;
 }();
 static_assert(kNameTable.KindOf(0) == kInline);
+// IsNameEnd of each byte, looked up in fewer steps than its mask takes.
+constexpr std::array<bool, 256> kNameEnds = [] {
+  std::array<bool, 256> ends{};
+  for (unsigned byte = 0; byte < 256; ++byte)
+    ends[byte] = IsNameEnd(static_cast<char>(byte));
+  return ends;
+}();
 // The bit of the first '>' of ends, bits of the 64 bytes from from, that
 // no value in quotes holds, walking quotes from their first: a value opens
 // at a quote right after '=' and closes at the next quote, which must be
@@ -214,8 +221,8 @@ std::size_t BlockText::EndWithinBlocks(std::string_view text, std::size_t at) {
   const bool closing = second == '/';
   const std::size_t name = at + 1 + closing;
   if (!IsLetter(closing ? third : second)) return kSlowTag;
-  const std::uint64_t quotes = bits.quote.From(bit);
-  std::uint64_t ends = bits.greater.From(bit);
+  const std::uint64_t quotes = bits.Of(&BlockClasses::quote).From(bit);
+  std::uint64_t ends = bits.Of(&BlockClasses::greater).From(bit);
   std::uint64_t first = ends & (~ends + 1);
   if (first == 0) return kSlowTag;
   // Each value in quotes before the '>' found: it holds the '>' that ends
@@ -238,19 +245,22 @@ std::size_t BlockText::EndWithinBlocks(std::string_view text, std::size_t at) {
     inside = after & past & (first - 1);
   }
   const std::size_t length = std::countr_zero(first) + 1;
-  const std::uint64_t alnum = bits.alnum.From(bit);
+  const std::uint64_t alnum = bits.Of(&BlockClasses::alnum).From(bit);
   const std::size_t letters =
       closing ? std::countr_one(alnum >> 2) : std::countr_one(alnum >> 1);
   // A name with a byte other than a letter or digit is none that a browser
   // knows, and of the longer names only a few end the run. Keyed without a
   // branch, as the nicks of chats end at a '>' or at another byte in no
   // order: a longer name, or one that ends at no blank, '/' or '>', is none.
-  const bool ended = IsNameEnd(text[name + letters]);
+  const bool ended =
+      kNameEnds[static_cast<unsigned char>(text[name + letters])];
   if (ended & (letters - 9 < 2)) return kSlowTag;
   const std::uint8_t kind = KindOfName(text.data() + at + 1, letters, closing) &
                             -static_cast<std::uint8_t>(ended);
   // A carriage return is a stop of its own.
-  if (joined_ && (bits.feed.From(bit) & BitsBelow(length)) != 0) return 0;
+  if (joined_ &&
+      (bits.Of(&BlockClasses::feed).From(bit) & BitsBelow(length)) != 0)
+    return 0;
   return TagOfKind(kind, at + length, block);
 }
 
@@ -401,14 +411,8 @@ LUMVIK_MASK_WORK std::size_t BlockText::Classify(std::string_view text) {
       ClassifyBlocks(text.data() + base + 64, 1, markup_, &after);
       next = &after;
     }
-    TagBits bits{};
+    const TagBits bits{&c, next};
     const bool quick = next != nullptr && base + 74 <= text.size();
-    if (quick) {
-      bits = {{c.quote, next->quote},
-              {c.greater, next->greater},
-              {c.alnum, next->alnum},
-              {c.feed, next->feed}};
-    }
     Pair tags{};
     Pair walls{};
     for (std::uint64_t less = c.less; less != 0;) {

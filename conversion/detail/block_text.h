@@ -81,11 +81,14 @@ class BlockText {
       high |= bits.high & mask;
     }
   };
+  // The classes of a block and of the next one, read where a tag needs
+  // them rather than copied for every block.
   struct TagBits {
-    Pair quote;
-    Pair greater;
-    Pair alnum;
-    Pair feed;
+    const BlockClasses* block;
+    const BlockClasses* next;
+    Pair Of(std::uint64_t BlockClasses::*mask) const {
+      return {block->*mask, next->*mask};
+    }
   };
   std::size_t QuickTag(std::string_view text, std::size_t at, int bit,
                        const TagBits& bits, bool& block) const;
