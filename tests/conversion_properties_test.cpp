@@ -278,6 +278,8 @@ std::string GeneratedPage(std::mt19937& random) {
       "<colgroup>",
       "</ColGroup>",
       "<figcaption x>",
+      "w<br/>",
+      "<P/>",
       "<plaintexts>",
       "<code>",
       "</code>",
