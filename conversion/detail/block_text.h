@@ -104,10 +104,10 @@ class BlockText {
   // that bit on; carry goes on from the block before into the next.
   static std::uint64_t Fill(std::uint64_t runs, std::uint64_t starts,
                             bool& carry) {
-    const std::uint64_t sum = runs + starts + (carry ? 1 : 0);
-    // The carry out of the top bit, from the top bits alone: fewer steps
-    // than merging the flags of two adds.
-    carry = (((runs & starts) | ((runs | starts) & ~sum)) >> 63) != 0;
+    std::uint64_t sum;
+    const bool over = __builtin_add_overflow(runs, starts, &sum);
+    const bool overAgain = __builtin_add_overflow(sum, carry ? 1 : 0, &sum);
+    carry = over || overAgain;
     return (sum ^ runs) & runs;
   }
   bool Bit(const std::uint64_t* bits, std::size_t at) const {
