@@ -934,8 +934,10 @@ LUMVIK_MASK_WORK void BlockText::Runs() {
 // ties in a register.
 template <bool kJoined>
 inline bool BlockText::Drops(std::size_t blocks) {
-  std::fill(drop_, drop_ + blocks + 1, 0);
-  std::fill(space_, space_ + blocks + 1, 0);
+  // Each block's words are stored whole as it is met, not added to.
+  drop_[blocks] = 0;
+  space_[blocks] = 0;
+  if constexpr (!kJoined) std::fill(space_, space_ + blocks, 0);
   bool carry = false;
   bool blanksCarry = false;
   bool joinedTied = false;
@@ -956,8 +958,11 @@ inline bool BlockText::Drops(std::size_t blocks) {
       if (unwalled.before) joinedTied = kJoined;
     }
     const std::uint64_t gaps = gaps_[block];
-    drop_[block] |= tied & gaps & ~tied_[block];
-    if constexpr (!kJoined) continue;
+    const std::uint64_t tiedDrops = tied & gaps & ~tied_[block];
+    if constexpr (!kJoined) {
+      drop_[block] = tiedDrops;
+      continue;
+    }
     const std::uint64_t untied = ~tied & BitsBelow(length - 64 * block);
     // Each gap from its first line feed on: what is not the blanks it
     // starts with.
@@ -971,8 +976,8 @@ inline bool BlockText::Drops(std::size_t blocks) {
         firstFeeds & ((gaps << 1) | (gapsBefore >> 63));
     // Untied, a longer gap with a line feed is one space.
     const std::uint64_t alone = firstFeeds & ~afterBlanks;
-    drop_[block] |= fromFeed & ~firstFeeds & untied;
-    space_[block] |= alone & (fromFeed >> 1);
+    drop_[block] = tiedDrops | (fromFeed & ~firstFeeds & untied);
+    space_[block] = alone & (fromFeed >> 1);
     if ((aloneBefore >> 63) != 0 && (fromFeed & 1) != 0)
       space_[block - 1] |= aloneBefore & ~(~std::uint64_t{0} >> 1);
     aloneBefore = alone;
