@@ -591,6 +591,9 @@ bool BlockText::Plan(std::string_view text, std::size_t at, bool afterWall) {
 // characters.
 LUMVIK_MASK_WORK void BlockText::Separators() {
   std::fill(tagged_, tagged_ + WordsUsed(), 0);
+  // Past the blocks classified the stretches end, where a tag that runs on
+  // past them is followed no further.
+  std::fill(between_ + count_, between_ + WordsUsed(), 0);
   // Most plans of prose hold no tag. In those of pages, blocks with tags
   // and without come in no order a branch could guess, and take the same
   // steps.
