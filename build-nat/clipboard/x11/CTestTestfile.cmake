@@ -1,6 +1,0 @@
-# CMake generated Testfile for 
-# Source directory: /work/wt/probe/clipboard/x11
-# Build directory: /work/wt/probe/build-nat/clipboard/x11
-# 
-# This file includes the relevant testing commands required for 
-# testing this directory and lists subdirectories to be tested as well.

@@ -1,6 +1,0 @@
-# CMake generated Testfile for 
-# Source directory: /work/wt/probe/dist
-# Build directory: /work/wt/probe/build-nat/dist
-# 
-# This file includes the relevant testing commands required for 
-# testing this directory and lists subdirectories to be tested as well.

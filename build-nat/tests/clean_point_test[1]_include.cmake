@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/probe/build-nat/tests/clean_point_test[1]_tests.cmake")
-  include("/work/wt/probe/build-nat/tests/clean_point_test[1]_tests.cmake")
-else()
-  add_test(clean_point_test_NOT_BUILT clean_point_test_NOT_BUILT)
-endif()

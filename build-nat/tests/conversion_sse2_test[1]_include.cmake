@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/probe/build-nat/tests/conversion_sse2_test[1]_tests.cmake")
-  include("/work/wt/probe/build-nat/tests/conversion_sse2_test[1]_tests.cmake")
-else()
-  add_test(conversion_sse2_test_NOT_BUILT conversion_sse2_test_NOT_BUILT)
-endif()

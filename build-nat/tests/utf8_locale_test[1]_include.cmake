@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/probe/build-nat/tests/utf8_locale_test[1]_tests.cmake")
-  include("/work/wt/probe/build-nat/tests/utf8_locale_test[1]_tests.cmake")
-else()
-  add_test(utf8_locale_test_NOT_BUILT utf8_locale_test_NOT_BUILT)
-endif()

@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/probe/build-v3/tests/block_classes_test[1]_tests.cmake")
-  include("/work/wt/probe/build-v3/tests/block_classes_test[1]_tests.cmake")
-else()
-  add_test(block_classes_test_NOT_BUILT block_classes_test_NOT_BUILT)
-endif()

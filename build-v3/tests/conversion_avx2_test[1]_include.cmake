@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/probe/build-v3/tests/conversion_avx2_test[1]_tests.cmake")
-  include("/work/wt/probe/build-v3/tests/conversion_avx2_test[1]_tests.cmake")
-else()
-  add_test(conversion_avx2_test_NOT_BUILT conversion_avx2_test_NOT_BUILT)
-endif()

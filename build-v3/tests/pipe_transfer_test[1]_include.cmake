@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/probe/build-v3/tests/pipe_transfer_test[1]_tests.cmake")
-  include("/work/wt/probe/build-v3/tests/pipe_transfer_test[1]_tests.cmake")
-else()
-  add_test(pipe_transfer_test_NOT_BUILT pipe_transfer_test_NOT_BUILT)
-endif()

@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/probe/build-v3/tests/text_check_test[1]_tests.cmake")
-  include("/work/wt/probe/build-v3/tests/text_check_test[1]_tests.cmake")
-else()
-  add_test(text_check_test_NOT_BUILT text_check_test_NOT_BUILT)
-endif()
