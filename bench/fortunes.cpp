@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 #include <vector>
+
+#include "text_files.h"
 
 namespace {
 
@@ -28,11 +28,6 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
-std::string Contents(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
-}
-
 // Each fortune file in UTF-8: some releases put it in NAME.u8 beside an
 // ISO-8859-2 NAME, others leave NAME.u8 empty and NAME in UTF-8.
 std::vector<std::string> Utf8Files() {
@@ -48,8 +43,8 @@ std::vector<std::string> Utf8Files() {
   std::sort(names.begin(), names.end());
   std::vector<std::string> files;
   for (const auto& name : names) {
-    std::string text = Contents(name.string() + ".u8");
-    if (text.empty()) text = Contents(name);
+    std::string text = FileContents(name.string() + ".u8");
+    if (text.empty()) text = FileContents(name);
     if (IsValidUtf8(text)) files.push_back(std::move(text));
   }
   return files;

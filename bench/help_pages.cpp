@@ -2,19 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "text_files.h"
 
 namespace {
 
 constexpr std::string_view kFolders[] = {"/usr/share/libreoffice/help/pl/text",
                                          "/usr/share/doc/kicad/help/pl"};
-
-std::string Contents(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
-}
 
 // The page from its body on, each script and style sheet left out.
 std::string Body(std::string_view page) {
@@ -47,7 +42,7 @@ const std::string& AllPages() {
     }
     std::sort(paths.begin(), paths.end());
     std::string all;
-    for (const auto& path : paths) all += Body(Contents(path));
+    for (const auto& path : paths) all += Body(FileContents(path));
     return all;
   }();
   return pages;
@@ -55,15 +50,7 @@ const std::string& AllPages() {
 
 }  // namespace
 
-std::string HelpPages(std::size_t size) {
-  const std::string& pages = AllPages();
-  std::string text;
-  if (pages.empty()) return text;
-  text.reserve(size);
-  while (text.size() < size)
-    text.append(pages, 0, std::min(pages.size(), size - text.size()));
-  return text;
-}
+std::string HelpPages(std::size_t size) { return RepeatedTo(AllPages(), size); }
 
 std::string TextOf(std::string_view page) {
   std::string text;

@@ -1,9 +1,8 @@
 #include "prose.h"
 
-#include <algorithm>
-
 #include "fortunes.h"
 #include "synthetic_prose.h"
+#include "text_files.h"
 
 namespace {
 
@@ -17,11 +16,7 @@ const std::string& Fortunes() {
 std::string Prose(std::size_t size) {
   const std::string& fortunes = Fortunes();
   if (fortunes.empty()) return SyntheticProse(size);
-  std::string text;
-  text.reserve(size);
-  while (text.size() < size)
-    text.append(fortunes, 0, std::min(fortunes.size(), size - text.size()));
-  return text;
+  return RepeatedTo(fortunes, size);
 }
 
 std::string_view ProseSource() {
