@@ -226,7 +226,8 @@ std::size_t BlockText::EndWithinBlocks(std::string_view text, std::size_t at) {
   std::uint64_t first = ends & (~ends + 1);
   if (first == 0) return kSlowTag;
   // Each value in quotes before the '>' found: it holds the '>' that ends
-  // the tag no more.
+  // the tag no more. EndAfterValues' walk without a value left open, kept
+  // apart: every short tag takes it, and sharing that one ran slower.
   for (std::uint64_t inside = quotes & (first - 1); inside != 0;) {
     const int open = std::countr_zero(inside);
     if (const char before = text[at + open - 1]; before != '=') {
