@@ -12,15 +12,18 @@
 #include <vector>
 
 #include "conversion.h"
+#include "detail/markup.h"
 
 namespace lumvik {
 
 namespace {
 
 // Bytes before and after a cut that tell whether it is one: two letters and
-// a line feed, or a CRLF, before it.
+// a line feed, or a CRLF, before it; two letters after it, or in markup a
+// short tag, read within the bytes after it that are looked at.
 constexpr std::size_t kBefore = 4;
 constexpr std::size_t kAfter = 2;
+constexpr std::size_t kLookedAtAfter = 16;
 // A part is read on this far at a time past its size until a cut ends it,
 // mostly within a few lines, and at most to this many times its size.
 constexpr std::size_t kAhead = 1 << 12;
@@ -35,21 +38,38 @@ bool IsAsciiLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// A block's tag of a few bytes, with no value in quotes, at the start of
+// bytes: nothing is tied across it, and after it a conversion goes on as at
+// the start of a text.
+bool StartsWithBlockTag(std::string_view bytes) {
+  const std::size_t end = bytes.find('>');
+  if (bytes.front() != '<' || end == std::string_view::npos) return false;
+  const std::string_view tag = bytes.substr(0, end + 1);
+  return tag.find_first_of("\"'<\n\r", 1) == std::string_view::npos &&
+         detail::TagKindOf(tag) == detail::kEndsRun;
+}
+
 // The first cut in [from, to) of bytes: a place just after a line feed or a
-// CRLF with two letters on each side of it; npos when there is none.
-std::size_t FirstCut(std::string_view bytes, std::size_t from, std::size_t to) {
+// CRLF with two letters on each side of it, or in markup with a tag's '>'
+// before it and a block's tag after it, as pages break their lines between
+// tags; npos when there is none.
+std::size_t FirstCut(std::string_view bytes, std::size_t from, std::size_t to,
+                     bool markup) {
   from = std::max(from, kBefore);
-  to = std::min(to, bytes.size() - std::min(bytes.size(), kAfter - 1));
+  to = std::min(to, bytes.size() - std::min(bytes.size(), kLookedAtAfter - 1));
   for (std::size_t at = from; at < to; ++at) {
     const void* feed = std::memchr(bytes.data() + at - 1, '\n', to - at);
     if (feed == nullptr) break;
     at = static_cast<std::size_t>(static_cast<const char*>(feed) -
                                   bytes.data()) +
          1;
+    if (at >= to) break;
     const std::size_t line = bytes[at - 2] == '\r' ? at - 1 : at;
-    if (at < to && IsAsciiLetter(bytes[line - 3]) &&
-        IsAsciiLetter(bytes[line - 2]) && IsAsciiLetter(bytes[at]) &&
-        IsAsciiLetter(bytes[at + 1]))
+    if (IsAsciiLetter(bytes[line - 3]) && IsAsciiLetter(bytes[line - 2]) &&
+        IsAsciiLetter(bytes[at]) && IsAsciiLetter(bytes[at + 1]))
+      return at;
+    if (markup && bytes[line - 2] == '>' &&
+        StartsWithBlockTag(bytes.substr(at, kLookedAtAfter)))
       return at;
   }
   return std::string_view::npos;
@@ -112,8 +132,9 @@ std::string_view Join(const Options& options, std::string_view lineBreak) {
 // Reads the input into parts in order, one part at a time.
 class Reader {
  public:
-  Reader(const ReadOn& read, std::size_t partSize)
+  Reader(const ReadOn& read, std::size_t partSize, bool markup)
       : read_(read),
+        markup_(markup),
         partSize_(std::max(partSize, kBefore + kAfter)),
         ahead_(std::min(kAhead, partSize_)) {}
 
@@ -151,7 +172,8 @@ class Reader {
         part.size += static_cast<std::size_t>(got);
       }
       const std::string_view bytes(part.data.get(), part.size);
-      if (const std::size_t at = FirstCut(bytes, searched, bytes.size());
+      if (const std::size_t at =
+              FirstCut(bytes, searched, bytes.size(), markup_);
           at != std::string_view::npos) {
         rest_.assign(bytes.substr(at));
         part.size = at;
@@ -160,12 +182,13 @@ class Reader {
         return;
       }
       // A cut needs the byte after it: the last byte read is looked at again.
-      searched = std::max(searched, part.size - (kAfter - 1));
+      searched = std::max(searched, part.size - (kLookedAtAfter - 1));
       if (part.size >= kLongestParts * partSize_) return;
     }
   }
 
   const ReadOn& read_;
+  const bool markup_;
   const std::size_t partSize_;
   const std::size_t ahead_;
   // The bytes read past the last cut, where the next part starts.
@@ -283,7 +306,7 @@ PartsEnd ConvertInParts(std::unique_ptr<Converter>& converter,
                         const ReadOn& read, const WriteOut& write,
                         unsigned threads, std::size_t partSize) {
   const Options options = converter->options();
-  Reader reader(read, partSize);
+  Reader reader(read, partSize, options.markup);
   Parts parts(options, threads);
   std::string out;
   // The line break that ends the part taken last, before a cut; none when

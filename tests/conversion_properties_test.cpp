@@ -449,8 +449,9 @@ TEST(ConversionProperties, HoldForAByteOrderMarkInPieces) {
 }
 
 // Texts with a place where a part could start (a line feed with two letters
-// on each side) where the text before it does not end in text; each is cut
-// into parts at every such place.
+// on each side, or in markup a tag's end before it and a block's tag after
+// it) where the text before it does not end in text, or where a place like
+// it would be tied across; each is cut into parts at every such place.
 TEST(ConversionProperties, HoldAtCutsInHardPlaces) {
   static constexpr struct {
     const char* place;
@@ -472,6 +473,21 @@ TEST(ConversionProperties, HoldAtCutsInHardPlaces) {
        "kot i \r\nab\r\ncd w\r\n\r\nab\r\ncd"},
       {"after an inline tag", "<b>w</b>ab\ncd <i>i</i>\nab\ncd"},
       {"after a block tag", "<p>a</p>ab\ncd</p>\nab\ncd"},
+      {"between block tags", "<p>w domu</p>\n<p>a kot</p>\r\n<li>i tak"},
+      {"before a block tag after an inline tag",
+       "kot <b>w</b>\n<p>domu</p>\n<li>z</li> <b>\n<br>a b"},
+      {"before an inline tag and a standing dash",
+       "<p>kot ab</b>\n<b>- cd</b>\n<i>? ef"},
+      {"before a block tag inside a comment", "kot <!-- <b>\n<p> --> i domu"},
+      {"before a block tag inside a tag's quoted value",
+       "<a title=\"<b>\n<p>\">w</a> domu"},
+      {"before a block tag inside a raw element",
+       "<pre><b>\n<p>a b</pre> w domu\n<p>i"},
+      {"before a raw element's tag", "<p>a</p>\n<pre>a\nb</pre>\n<p>w x"},
+      {"after a one-character word in an inline tag",
+       "kot ab <b>i</b>\n<b>domu</b>\n<p>a"},
+      {"before a dash after a '>' of text", "kot ab ->\n- cd ef\n<p>g"},
+      {"before a block tag after blanks", "kot w</b>  \n<p>a b</p> \n<p>i"},
   };
   for (const auto& cut : kCuts) {
     const std::string broken = lumvik::testing::BrokenProperty(cut.text, {0});
