@@ -49,14 +49,12 @@ bool StartsWithBlockTag(std::string_view bytes) {
          detail::TagKindOf(tag) == detail::kEndsRun;
 }
 
-// The first cut in [from, to) of bytes: a place just after a line feed or a
-// CRLF with two letters on each side of it, or in markup with a tag's '>'
-// before it and a block's tag after it, as pages break their lines between
-// tags; npos when there is none.
-std::size_t FirstCut(std::string_view bytes, std::size_t from, std::size_t to,
-                     bool markup) {
-  from = std::max(from, kBefore);
-  to = std::min(to, bytes.size() - std::min(bytes.size(), kLookedAtAfter - 1));
+// The first cut at a line feed in [from, to) of bytes: a place just after
+// a line feed or a CRLF with two letters on each side of it, or in markup
+// with a tag's '>' before it and a block's tag after it, as pages break
+// their lines between tags; npos when there is none.
+std::size_t FirstCutAfterFeed(std::string_view bytes, std::size_t from,
+                              std::size_t to, bool markup) {
   for (std::size_t at = from; at < to; ++at) {
     const void* feed = std::memchr(bytes.data() + at - 1, '\n', to - at);
     if (feed == nullptr) break;
@@ -75,6 +73,24 @@ std::size_t FirstCut(std::string_view bytes, std::size_t from, std::size_t to,
   return std::string_view::npos;
 }
 
+// The first cut in [from, to) of bytes at a line feed, or in markup just
+// after a space between a tag's '>' and a block's tag, as a page of one
+// line has them; npos when there is none.
+std::size_t FirstCut(std::string_view bytes, std::size_t from, std::size_t to,
+                     bool markup) {
+  from = std::max(from, kBefore);
+  to = std::min(to, bytes.size() - std::min(bytes.size(), kLookedAtAfter - 1));
+  const std::size_t afterFeed = FirstCutAfterFeed(bytes, from, to, markup);
+  if (!markup) return afterFeed;
+  to = std::min(to, afterFeed);
+  for (std::size_t at = bytes.find("> <", from - 2);
+       at != std::string_view::npos && at + 2 < to;
+       at = bytes.find("> <", at + 1)) {
+    if (StartsWithBlockTag(bytes.substr(at + 2, kLookedAtAfter))) return at + 2;
+  }
+  return afterFeed;
+}
+
 // In blocks, which stay in the cache with what they give.
 void FeedInBlocks(Converter& converter, std::string_view bytes,
                   std::string& out) {
@@ -89,8 +105,8 @@ struct Part {
   std::size_t capacity = 0;
   std::size_t size = 0;
   bool startsAtCut = false;
-  // The line break before the cut that ends it, a line feed or a CRLF;
-  // empty when it ends at none.
+  // The line break before the cut that ends it, a line feed or a CRLF, or
+  // the space between two tags; empty when it ends at none.
   std::string_view cutBreak;
   // Converted apart by a thread when it starts at a cut and memory held;
   // finished, with the join after it written, when it ends at a cut in text.
@@ -177,7 +193,9 @@ class Reader {
           at != std::string_view::npos) {
         rest_.assign(bytes.substr(at));
         part.size = at;
-        part.cutBreak = bytes[at - 2] == '\r' ? "\r\n" : "\n";
+        part.cutBreak = bytes[at - 1] == ' '    ? " "
+                        : bytes[at - 2] == '\r' ? "\r\n"
+                                                : "\n";
         cut_ = true;
         return;
       }
@@ -309,8 +327,8 @@ PartsEnd ConvertInParts(std::unique_ptr<Converter>& converter,
   Reader reader(read, partSize, options.markup);
   Parts parts(options, threads);
   std::string out;
-  // The line break that ends the part taken last, before a cut; none when
-  // that part was finished with its join.
+  // The line break or space that ends the part taken last, before a cut; none
+  // when that part was finished with its join.
   std::string_view lineBreak;
   // Takes the next part in order; false when the output failed.
   const auto take = [&](Part& part) {

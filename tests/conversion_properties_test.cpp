@@ -487,6 +487,11 @@ TEST(ConversionProperties, HoldAtCutsInHardPlaces) {
       {"after a one-character word in an inline tag",
        "kot ab <b>i</b>\n<b>domu</b>\n<p>a"},
       {"before a dash after a '>' of text", "kot ab ->\n- cd ef\n<p>g"},
+      {"between block tags on one line",
+       "<p>w domu</p> <p>a kot</p> <li>i tak"},
+      {"at a space before a block tag inside a comment or a value",
+       "<a title=\"<b> <p>\">w</a> <!-- <b> <p> --> i domu</p> <p>a b"},
+      {"at a space before an inline tag", "<p>kot ab</b> <b>- cd</b> <i>? ef"},
       {"before a block tag after blanks", "kot w</b>  \n<p>a b</p> \n<p>i"},
   };
   for (const auto& cut : kCuts) {
