@@ -32,9 +32,10 @@ constexpr std::size_t kLongestParts = 4;
 constexpr std::size_t kSpareParts = 2;
 // The output is handed on in blocks this long at least.
 constexpr std::size_t kBlock = 1 << 15;
-// How long a thread out of parts looks for the next one before it sleeps:
-// on 261 MB of prose on 15 cores, 35 ms in place of 48 ms; 30 or 300 us
-// gained less. A slow pipe still costs no more than the conversion.
+// How long a thread out of parts looks for the next one, and the thread
+// that takes them for the next one's end, before it sleeps: on 261 MB of
+// prose on 15 cores, 35 ms in place of 48 ms; 30 or 300 us gained less. A
+// slow pipe costs no more time than before.
 constexpr auto kSpin = std::chrono::microseconds(100);
 
 bool IsAsciiLetter(char c) {
@@ -59,6 +60,15 @@ std::size_t FirstCut(std::string_view bytes, std::size_t from, std::size_t to) {
       return at;
   }
   return std::string_view::npos;
+}
+
+// Waking a thread that sleeps costs the thread that wakes it about as much
+// as reading a part: a thread looks a while for what it waits for first.
+template <typename Done>
+void SpinUntil(const Done& done) {
+  const auto until = std::chrono::steady_clock::now() + kSpin;
+  while (!done() && std::chrono::steady_clock::now() < until)
+    std::this_thread::yield();
 }
 
 // In blocks, which stay in the cache with what they give.
@@ -86,7 +96,9 @@ struct Part {
   bool finished = false;
   std::unique_ptr<Converter> converter;
   std::string out;
-  bool ready = false;
+  // Set under the lock; read without it by the thread that takes the parts
+  // while it spins.
+  std::atomic<bool> ready{false};
 
   std::string_view Converted() const {
     return {data.get(), size - cutBreak.size()};
@@ -220,8 +232,9 @@ class Parts {
       if (part.startsAtCut && !threads_.empty()) {
         queue_.push_back(&part);
         queued_.store(queue_.size(), std::memory_order_relaxed);
-        // A thread that spins takes it without the cost of a wake.
-        wake = sleeping_ != 0 && queue_.size() > spinning_;
+        // Only when no thread is awake: one that is takes it, and wakes
+        // another when parts queue up, off this thread.
+        wake = sleeping_ != 0 && spinning_ == 0 && busy_ == 0;
       } else {
         part.ready = true;
       }
@@ -230,10 +243,12 @@ class Parts {
   }
   Part& Wait(std::size_t index) {
     Part& part = At(index);
+    SpinUntil([&] { return part.ready.load(std::memory_order_acquire); });
     std::unique_lock<std::mutex> lock(mutex_);
     if (!part.ready) {
       taking_ = true;
-      done_.wait(lock, [&] { return part.ready; });
+      done_.wait(lock,
+                 [&] { return part.ready.load(std::memory_order_relaxed); });
       taking_ = false;
     }
     part.ready = false;
@@ -249,16 +264,24 @@ class Parts {
         Part& part = *queue_.front();
         queue_.pop_front();
         queued_.store(queue_.size(), std::memory_order_relaxed);
+        // More parts wait than threads look for them.
+        const bool wake = sleeping_ != 0 && queue_.size() > spinning_;
+        ++busy_;
         lock.unlock();
+        if (wake) workers_.notify_one();
         Convert(part);
         lock.lock();
+        --busy_;
         part.ready = true;
         if (taking_) done_.notify_one();
         continue;
       }
       ++spinning_;
       lock.unlock();
-      Spin();
+      SpinUntil([this] {
+        return queued_.load(std::memory_order_relaxed) != 0 ||
+               stop_.load(std::memory_order_relaxed);
+      });
       lock.lock();
       --spinning_;
       if (stop_ || !queue_.empty()) continue;
@@ -266,17 +289,6 @@ class Parts {
       workers_.wait(lock);
       --sleeping_;
     }
-  }
-
-  // Waking a thread that sleeps costs the thread that reads about as much
-  // as reading a part: a thread out of parts looks for the next one a while
-  // first, so that it is mostly taken without a wake.
-  void Spin() const {
-    const auto until = std::chrono::steady_clock::now() + kSpin;
-    while (queued_.load(std::memory_order_relaxed) == 0 &&
-           !stop_.load(std::memory_order_relaxed) &&
-           std::chrono::steady_clock::now() < until)
-      std::this_thread::yield();
   }
 
   // Without the memory for it, the part is converted in order instead.
@@ -308,9 +320,11 @@ class Parts {
   // threads that spin.
   std::deque<Part*> queue_;
   std::atomic<std::size_t> queued_{0};
-  // The threads that look for a part, and those that sleep until one comes.
+  // The threads that look for a part, those that sleep until one comes, and
+  // those that convert one.
   std::size_t spinning_ = 0;
   std::size_t sleeping_ = 0;
+  std::size_t busy_ = 0;
   // The thread that takes the parts waits for one.
   bool taking_ = false;
   // Set under the lock, and read without it by the threads that spin.
