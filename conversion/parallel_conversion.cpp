@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -33,6 +35,11 @@ constexpr std::size_t kLongestParts = 4;
 constexpr std::size_t kSpareParts = 2;
 // The output is handed on in blocks this long at least.
 constexpr std::size_t kBlock = 1 << 15;
+// How long a thread out of parts looks for the next one, and the thread
+// that takes them for the next one's end, before it sleeps: on 261 MB of
+// prose on 15 cores, 35 ms in place of 48 ms; 30 or 300 us gained less. A
+// slow pipe costs no more time than before.
+constexpr auto kSpin = std::chrono::microseconds(100);
 
 bool IsAsciiLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -91,6 +98,15 @@ std::size_t FirstCut(std::string_view bytes, std::size_t from, std::size_t to,
   return afterFeed;
 }
 
+// Waking a thread that sleeps costs the thread that wakes it about as much
+// as reading a part: a thread looks a while for what it waits for first.
+template <typename Done>
+void SpinUntil(const Done& done) {
+  const auto until = std::chrono::steady_clock::now() + kSpin;
+  while (!done() && std::chrono::steady_clock::now() < until)
+    std::this_thread::yield();
+}
+
 // In blocks, which stay in the cache with what they give.
 void FeedInBlocks(Converter& converter, std::string_view bytes,
                   std::string& out) {
@@ -116,7 +132,9 @@ struct Part {
   bool finished = false;
   std::unique_ptr<Converter> converter;
   std::string out;
-  bool ready = false;
+  // Set under the lock; read without it by the thread that takes the parts
+  // while it spins.
+  std::atomic<bool> ready{false};
 
   std::string_view Converted() const {
     return {data.get(), size - cutBreak.size()};
@@ -236,7 +254,7 @@ class Parts {
   ~Parts() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
+      stop_.store(true, std::memory_order_relaxed);
     }
     workers_.notify_all();
     for (std::thread& thread : threads_) thread.join();
@@ -249,41 +267,68 @@ class Parts {
     Part& part = At(index);
     part.converted = false;
     part.finished = false;
+    bool wake = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (part.startsAtCut && !threads_.empty()) {
         queue_.push_back(&part);
+        queued_.store(queue_.size(), std::memory_order_relaxed);
+        // Only when no thread is awake: one that is takes it, and wakes
+        // another when parts queue up, off this thread.
+        wake = sleeping_ != 0 && spinning_ == 0 && busy_ == 0;
       } else {
         part.ready = true;
       }
     }
-    workers_.notify_one();
+    if (wake) workers_.notify_one();
   }
   Part& Wait(std::size_t index) {
     Part& part = At(index);
+    SpinUntil([&] { return part.ready.load(std::memory_order_acquire); });
     std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [&] { return part.ready; });
+    if (!part.ready) {
+      taking_ = true;
+      done_.wait(lock,
+                 [&] { return part.ready.load(std::memory_order_relaxed); });
+      taking_ = false;
+    }
     part.ready = false;
     return part;
   }
 
  private:
   void Work() {
+    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      Part* part;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        workers_.wait(lock, [&] { return stop_ || !queue_.empty(); });
-        if (stop_) return;
-        part = queue_.front();
+      if (stop_) return;
+      if (!queue_.empty()) {
+        Part& part = *queue_.front();
         queue_.pop_front();
+        queued_.store(queue_.size(), std::memory_order_relaxed);
+        // More parts wait than threads look for them.
+        const bool wake = sleeping_ != 0 && queue_.size() > spinning_;
+        ++busy_;
+        lock.unlock();
+        if (wake) workers_.notify_one();
+        Convert(part);
+        lock.lock();
+        --busy_;
+        part.ready = true;
+        if (taking_) done_.notify_one();
+        continue;
       }
-      Convert(*part);
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        part->ready = true;
-      }
-      done_.notify_all();
+      ++spinning_;
+      lock.unlock();
+      SpinUntil([this] {
+        return queued_.load(std::memory_order_relaxed) != 0 ||
+               stop_.load(std::memory_order_relaxed);
+      });
+      lock.lock();
+      --spinning_;
+      if (stop_ || !queue_.empty()) continue;
+      ++sleeping_;
+      workers_.wait(lock);
+      --sleeping_;
     }
   }
 
@@ -312,9 +357,19 @@ class Parts {
   std::mutex mutex_;
   std::condition_variable workers_;
   std::condition_variable done_;
-  // The parts read that no thread has taken yet.
+  // The parts read that no thread has taken yet, and how many, for the
+  // threads that spin.
   std::deque<Part*> queue_;
-  bool stop_ = false;
+  std::atomic<std::size_t> queued_{0};
+  // The threads that look for a part, those that sleep until one comes, and
+  // those that convert one.
+  std::size_t spinning_ = 0;
+  std::size_t sleeping_ = 0;
+  std::size_t busy_ = 0;
+  // The thread that takes the parts waits for one.
+  bool taking_ = false;
+  // Set under the lock, and read without it by the threads that spin.
+  std::atomic<bool> stop_{false};
   std::vector<std::thread> threads_;
 };
 
