@@ -140,11 +140,13 @@ class BlockText {
   void TieBeforeMarks(std::string_view text, std::size_t block,
                       std::uint64_t marks);
   // Whether a line may break after the byte before at, the last of a word:
-  // of ASCII, after a hyphen or a bar.
+  // of ASCII, after a hyphen or a bar. The character is read within text.
   static bool BreaksAfter(std::string_view text, std::size_t at) {
     const auto last = static_cast<unsigned char>(text[at - 1]);
-    return last < 0x80 ? last == '-' || last == '|'
-                       : EndsBreaking(text.data() + at, 4);
+    return last < 0x80
+               ? last == '-' || last == '|'
+               : EndsBreaking(text.data() + at,
+                              static_cast<int>(std::min<std::size_t>(at, 4)));
   }
   bool ShowsTwoFromAscii(std::string_view text, std::size_t start) const;
   WordTie TaggedTie(std::string_view text, std::size_t start,
