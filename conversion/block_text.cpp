@@ -102,6 +102,28 @@ constexpr std::array<bool, 256> kNameEnds = [] {
   }
   return first != 0 ? std::countr_zero(first) : 64;
 }
+// The bytes of a short tag's key by the place of its '>', from the '<':
+// none when that lies past the eight bytes, whose key, 0, is no tag's.
+constexpr std::array<std::uint64_t, 65> kShortTagBytes = [] {
+  std::array<std::uint64_t, 65> bytes{};
+  for (std::size_t greater = 1; greater < 8; ++greater)
+    bytes[greater] = ~std::uint64_t{0} >> (8 * (7 - greater));
+  return bytes;
+}();
+// The length of the short tag at tag, up to its '>', the first of ends,
+// bits of the bytes from tag; 0 for any other tag, which QuickTag reads.
+// Such a tag holds no line break, and its kind is its name's.
+[[gnu::always_inline]] inline std::size_t ShortTagLength(const char* tag,
+                                                         std::uint64_t ends,
+                                                         std::uint8_t& kind) {
+  std::uint64_t bytes = EightBytes(tag);
+  if constexpr (std::endian::native == std::endian::big)
+    bytes = __builtin_bswap64(bytes);
+  const int greater = std::countr_zero(ends);
+  return kShortTags.Find(bytes & kShortTagBytes[greater], kind)
+             ? static_cast<std::size_t>(greater) + 1
+             : 0;
+}
 // After '<', a byte that may make it markup.
 bool MayOpenTag(char c) {
   return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '/' || c == '!' ||
@@ -424,7 +446,11 @@ LUMVIK_MASK_WORK std::size_t BlockText::Classify(std::string_view text) {
       std::size_t tag = kSlowTag;
       if (quick) {
         bool wall = false;
-        tag = QuickTag(text, at, bit, bits, wall);
+        std::uint8_t kind;
+        const std::size_t length = ShortTagLength(
+            text.data() + at, bits.Of(&BlockClasses::greater).From(bit), kind);
+        tag = length != 0 ? TagOfKind(kind, at + length, wall)
+                          : QuickTag(text, at, bit, bits, wall);
         if (tag != kSlowTag && tag != 0) {
           const Pair range = Pair::Of(tag - at, bit);
           tags.Add(range, ~std::uint64_t{0});
