@@ -102,14 +102,6 @@ constexpr std::array<bool, 256> kNameEnds = [] {
   }
   return first != 0 ? std::countr_zero(first) : 64;
 }
-// The bytes of a short tag's key by the place of its '>', from the '<':
-// none when that lies past the eight bytes, whose key, 0, is no tag's.
-constexpr std::array<std::uint64_t, 65> kShortTagBytes = [] {
-  std::array<std::uint64_t, 65> bytes{};
-  for (std::size_t greater = 1; greater < 8; ++greater)
-    bytes[greater] = ~std::uint64_t{0} >> (8 * (7 - greater));
-  return bytes;
-}();
 // The length of the short tag at tag, up to its '>', the first of ends,
 // bits of the bytes from tag; 0 for any other tag, which QuickTag reads.
 // Such a tag holds no line break, and its kind is its name's.
@@ -119,10 +111,11 @@ constexpr std::array<std::uint64_t, 65> kShortTagBytes = [] {
   std::uint64_t bytes = EightBytes(tag);
   if constexpr (std::endian::native == std::endian::big)
     bytes = __builtin_bswap64(bytes);
+  // Keyed from the bytes up to the '>', or none, whose key, 0, is no tag's.
   const int greater = std::countr_zero(ends);
-  return kShortTags.Find(bytes & kShortTagBytes[greater], kind)
-             ? static_cast<std::size_t>(greater) + 1
-             : 0;
+  const std::uint64_t key =
+      greater < 8 ? bytes & (~std::uint64_t{0} >> (56 - 8 * greater)) : 0;
+  return kShortTags.Find(key, kind) ? static_cast<std::size_t>(greater) + 1 : 0;
 }
 // After '<', a byte that may make it markup.
 bool MayOpenTag(char c) {
