@@ -111,10 +111,12 @@ constexpr std::array<bool, 256> kNameEnds = [] {
   std::uint64_t bytes = EightBytes(tag);
   if constexpr (std::endian::native == std::endian::big)
     bytes = __builtin_bswap64(bytes);
-  // Keyed from the bytes up to the '>', or none, whose key, 0, is no tag's.
+  // Keyed from the bytes up to the '>'. A '>' past the eight bytes keys a
+  // few bytes before it, without a branch: they hold no '>', in which every
+  // short tag's key ends.
   const int greater = std::countr_zero(ends);
   const std::uint64_t key =
-      greater < 8 ? bytes & (~std::uint64_t{0} >> (56 - 8 * greater)) : 0;
+      bytes & (~std::uint64_t{0} >> ((56 - 8 * greater) & 63));
   return kShortTags.Find(key, kind) ? static_cast<std::size_t>(greater) + 1 : 0;
 }
 // After '<', a byte that may make it markup.
@@ -440,8 +442,13 @@ LUMVIK_MASK_WORK std::size_t BlockText::Classify(std::string_view text) {
       if (quick) {
         bool wall = false;
         std::uint8_t kind;
-        const std::size_t length = ShortTagLength(
-            text.data() + at, bits.Of(&BlockClasses::greater).From(bit), kind);
+        // Only end tags are looked up: the nicks of chats are no end tags.
+        const std::size_t length =
+            text[at + 1] == '/'
+                ? ShortTagLength(text.data() + at,
+                                 bits.Of(&BlockClasses::greater).From(bit),
+                                 kind)
+                : 0;
         tag = length != 0 ? TagOfKind(kind, at + length, wall)
                           : QuickTag(text, at, bit, bits, wall);
         if (tag != kSlowTag && tag != 0) {

@@ -244,13 +244,13 @@ inline constexpr std::string_view kTextNames[] = {
     "nobr", "q",    "s",  "small", "span", "strike", "strong", "sub",
     "sup",  "time", "tt", "u",     "var"};
 
-// The start and end tags of up to eight bytes, '<' and '>' with them, of
-// the names of kNameTable and kTextNames in lower case, without attributes
-// or blanks: pages' most common tags, each read at once from its bytes as
-// one number, the first byte lowest, of which a place of a table holds the
-// kind. Any other tag, of a name in upper case or with a blank, is none.
+// The end tags of up to eight bytes, '<' and '>' with them, of the names
+// of kNameTable and kTextNames in lower case, without a blank: pages' most
+// common tags, each read at once from its bytes as one number, the first
+// byte lowest, of which a place of a table holds the kind. Any other tag,
+// of a name in upper case or with a blank, is none.
 struct ShortTagTable {
-  static constexpr int kBits = 12;
+  static constexpr int kBits = 10;
   // A key's top byte is 0 or '>', which leaves its top two bits for the
   // kind; an empty place, with all bits set, holds no key.
   static constexpr int kKindShift = 62;
@@ -281,22 +281,17 @@ inline constexpr ShortTagTable kShortTags = [] {
   std::array<std::uint64_t, kMost> entries{};
   std::size_t count = 0;
   const auto add = [&](std::string_view name) {
-    for (const bool closing : {false, true}) {
-      const std::size_t size = name.size() + (closing ? 3 : 2);
-      if (size > 8) continue;
-      char tag[8]{};
-      tag[0] = '<';
-      tag[1] = '/';
-      std::copy(name.begin(), name.end(), tag + (closing ? 2 : 1));
-      tag[size - 1] = '>';
-      const std::uint64_t key = ShortTagKey({tag, size});
-      const std::uint64_t entry =
-          key | std::uint64_t{KindOfKey(NameKey(name), closing)}
-                    << ShortTagTable::kKindShift;
-      if (std::find(entries.begin(), entries.begin() + count, entry) ==
-          entries.begin() + count)
-        entries[count++] = entry;
-    }
+    const std::size_t size = name.size() + 3;
+    if (size > 8) return;
+    char tag[8]{'<', '/'};
+    std::copy(name.begin(), name.end(), tag + 2);
+    tag[size - 1] = '>';
+    const std::uint64_t entry =
+        ShortTagKey({tag, size}) | std::uint64_t{KindOfKey(NameKey(name), true)}
+                                       << ShortTagTable::kKindShift;
+    if (std::find(entries.begin(), entries.begin() + count, entry) ==
+        entries.begin() + count)
+      entries[count++] = entry;
   };
   for (const std::string_view name : kBlockNames) add(name);
   for (const RawElement& element : kRawElements) add(element.name);
