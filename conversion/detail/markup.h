@@ -237,12 +237,12 @@ constexpr std::uint8_t KindOfKey(std::uint64_t key, bool closing) {
   return closing ? kind & ~kOpensRaw : kind;
 }
 
-// Names of text that pages' tags often have, besides those of kNameTable.
+// Names of text of up to five bytes that pages' end tags often have,
+// besides those of kNameTable.
 inline constexpr std::string_view kTextNames[] = {
-    "a",    "abbr", "b",  "bdi",   "bdo",  "big",    "cite",   "data",
-    "del",  "dfn",  "em", "font",  "i",    "ins",    "label",  "mark",
-    "nobr", "q",    "s",  "small", "span", "strike", "strong", "sub",
-    "sup",  "time", "tt", "u",     "var"};
+    "a",   "abbr",  "b",    "bdi", "bdo", "big",   "cite", "data", "del",
+    "dfn", "em",    "font", "i",   "ins", "label", "mark", "nobr", "q",
+    "s",   "small", "span", "sub", "sup", "time",  "tt",   "u",    "var"};
 
 // The end tags of up to eight bytes, '<' and '>' with them, of the names
 // of kNameTable and kTextNames in lower case, without a blank: pages' most
