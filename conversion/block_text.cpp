@@ -102,6 +102,23 @@ constexpr std::array<bool, 256> kNameEnds = [] {
   }
   return first != 0 ? std::countr_zero(first) : 64;
 }
+// The length of the short tag at tag, up to its '>', the first of ends,
+// bits of the bytes from tag; 0 for any other tag, which QuickTag reads.
+// Such a tag holds no line break, and its kind is its name's.
+[[gnu::always_inline]] inline std::size_t ShortTagLength(const char* tag,
+                                                         std::uint64_t ends,
+                                                         std::uint8_t& kind) {
+  std::uint64_t bytes = EightBytes(tag);
+  if constexpr (std::endian::native == std::endian::big)
+    bytes = __builtin_bswap64(bytes);
+  // Keyed from the bytes up to the '>'. A '>' past the eight bytes keys a
+  // few bytes before it, without a branch: they hold no '>', in which every
+  // short tag's key ends.
+  const int greater = std::countr_zero(ends);
+  const std::uint64_t key =
+      bytes & (~std::uint64_t{0} >> ((56 - 8 * greater) & 63));
+  return kShortTags.Find(key, kind) ? static_cast<std::size_t>(greater) + 1 : 0;
+}
 // After '<', a byte that may make it markup.
 bool MayOpenTag(char c) {
   return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '/' || c == '!' ||
@@ -424,7 +441,16 @@ LUMVIK_MASK_WORK std::size_t BlockText::Classify(std::string_view text) {
       std::size_t tag = kSlowTag;
       if (quick) {
         bool wall = false;
-        tag = QuickTag(text, at, bit, bits, wall);
+        std::uint8_t kind;
+        // Only end tags are looked up: the nicks of chats are no end tags.
+        const std::size_t length =
+            text[at + 1] == '/'
+                ? ShortTagLength(text.data() + at,
+                                 bits.Of(&BlockClasses::greater).From(bit),
+                                 kind)
+                : 0;
+        tag = length != 0 ? TagOfKind(kind, at + length, wall)
+                          : QuickTag(text, at, bit, bits, wall);
         if (tag != kSlowTag && tag != 0) {
           const Pair range = Pair::Of(tag - at, bit);
           tags.Add(range, ~std::uint64_t{0});

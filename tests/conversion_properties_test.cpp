@@ -244,7 +244,8 @@ std::string GeneratedMarksAfterWords(std::mt19937& random) {
 
 // Texts as pages and chats have them: words, gaps and tags of every kind a
 // tag's bits may read, with values in quotes, names of every length, case
-// and kind, and line breaks within, raw elements around such words, closing
+// and kind, short ones read at once and the same in upper case or with a
+// blank, and line breaks within, raw elements around such words, closing
 // marks after them and after blocks' tags, and few pieces that stop the
 // blocks. Pages' tags of many values run on past one or two ends of blocks,
 // with a value open across them, and values hold the other quote before a
@@ -261,6 +262,21 @@ std::string GeneratedPage(std::mt19937& random) {
       "</p>",
       "<b>",
       "</b>",
+      "<br>",
+      "<BR>",
+      "</P >",
+      "<tr>",
+      "</td>",
+      "</span>",
+      "<strong>",
+      "</nav>",
+      "<h3>",
+      "<kbd>",
+      "<script>",
+      "</style>",
+      "<br\n>",
+      "</p\r>",
+      "<a title=\"</p><br>\">",
       "<a href=\"x\" title='y > z'>",
       "</a>",
       "<div class=\"a\" id='b'>",

@@ -232,10 +232,90 @@ inline constexpr std::array<unsigned char, 256> kNameBytes = [] {
 
 // The kind of a name keyed as NameKey keys it, of a start tag or of an end
 // tag, which opens nothing.
-inline std::uint8_t KindOfKey(std::uint64_t key, bool closing) {
+constexpr std::uint8_t KindOfKey(std::uint64_t key, bool closing) {
   const std::uint8_t kind = kNameTable.KindOf(key);
   return closing ? kind & ~kOpensRaw : kind;
 }
+
+// Names of text of up to five bytes that pages' end tags often have,
+// besides those of kNameTable.
+inline constexpr std::string_view kTextNames[] = {
+    "a",   "abbr",  "b",    "bdi", "bdo", "big",   "cite", "data", "del",
+    "dfn", "em",    "font", "i",   "ins", "label", "mark", "nobr", "q",
+    "s",   "small", "span", "sub", "sup", "time",  "tt",   "u",    "var"};
+
+// The end tags of up to eight bytes, '<' and '>' with them, of the names
+// of kNameTable and kTextNames in lower case, without a blank: pages' most
+// common tags, each read at once from its bytes as one number, the first
+// byte lowest, of which a place of a table holds the kind. Any other tag,
+// of a name in upper case or with a blank, is none.
+struct ShortTagTable {
+  static constexpr int kBits = 10;
+  // A key's top byte is 0 or '>', which leaves its top two bits for the
+  // kind; an empty place, with all bits set, holds no key.
+  static constexpr int kKindShift = 62;
+  static constexpr std::uint64_t kKeyBits = ~std::uint64_t{0} >> 2;
+  std::uint64_t multiplier = 0;
+  std::array<std::uint64_t, 1 << kBits> entries{};
+  constexpr std::size_t PlaceOf(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * multiplier) >> (64 - kBits));
+  }
+  // Whether key is a short tag's, and its kind.
+  constexpr bool Find(std::uint64_t key, std::uint8_t& kind) const {
+    const std::uint64_t entry = entries[PlaceOf(key)];
+    kind = static_cast<std::uint8_t>(entry >> kKindShift);
+    return (entry & kKeyBits) == key;
+  }
+};
+static_assert((kEndsRun | kOpensRaw) < 4);
+constexpr std::uint64_t ShortTagKey(std::string_view tag) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < tag.size(); ++i)
+    key |= std::uint64_t{static_cast<unsigned char>(tag[i])} << (8 * i);
+  return key;
+}
+inline constexpr ShortTagTable kShortTags = [] {
+  constexpr std::size_t kMost =
+      2 *
+      (std::size(kBlockNames) + kRawElements.size() + std::size(kTextNames));
+  std::array<std::uint64_t, kMost> entries{};
+  std::size_t count = 0;
+  const auto add = [&](std::string_view name) {
+    const std::size_t size = name.size() + 3;
+    if (size > 8) return;
+    char tag[8]{'<', '/'};
+    std::copy(name.begin(), name.end(), tag + 2);
+    tag[size - 1] = '>';
+    const std::uint64_t entry =
+        ShortTagKey({tag, size}) | std::uint64_t{KindOfKey(NameKey(name), true)}
+                                       << ShortTagTable::kKindShift;
+    if (std::find(entries.begin(), entries.begin() + count, entry) ==
+        entries.begin() + count)
+      entries[count++] = entry;
+  };
+  for (const std::string_view name : kBlockNames) add(name);
+  for (const RawElement& element : kRawElements) add(element.name);
+  for (const std::string_view name : kTextNames) add(name);
+  for (std::uint64_t seed = 1;; ++seed) {
+    ShortTagTable table;
+    table.multiplier = seed * 0x9E3779B97F4A7C15 | 1;
+    std::array<std::uint64_t, (1 << ShortTagTable::kBits) / 64> taken{};
+    std::size_t placed = 0;
+    for (; placed < count; ++placed) {
+      const std::size_t place =
+          table.PlaceOf(entries[placed] & ShortTagTable::kKeyBits);
+      const std::uint64_t bit = std::uint64_t{1} << (place % 64);
+      if ((taken[place / 64] & bit) != 0) break;
+      taken[place / 64] |= bit;
+    }
+    if (placed < count) continue;
+    table.entries.fill(~std::uint64_t{0});
+    for (std::size_t i = 0; i < count; ++i)
+      table.entries[table.PlaceOf(entries[i] & ShortTagTable::kKeyBits)] =
+          entries[i];
+    return table;
+  }
+}();
 
 // The kind of a whole start or end tag, from its name in any case: the
 // raw elements of kRawElements open with their start tags, and the names of
