@@ -89,10 +89,10 @@ std::size_t FirstCut(std::string_view bytes, std::size_t from, std::size_t to,
   to = std::min(to, bytes.size() - std::min(bytes.size(), kLookedAtAfter - 1));
   const std::size_t afterFeed = FirstCutAfterFeed(bytes, from, to, markup);
   if (!markup) return afterFeed;
-  to = std::min(to, afterFeed);
-  for (std::size_t at = bytes.find("> <", from - 2);
-       at != std::string_view::npos && at + 2 < to;
-       at = bytes.find("> <", at + 1)) {
+  // Searched only before the cut found, on the thread that reads.
+  const std::string_view before = bytes.substr(0, std::min(to, afterFeed));
+  for (std::size_t at = before.find("> <", from - 2);
+       at != std::string_view::npos; at = before.find("> <", at + 1)) {
     if (StartsWithBlockTag(bytes.substr(at + 2, kLookedAtAfter))) return at + 2;
   }
   return afterFeed;
